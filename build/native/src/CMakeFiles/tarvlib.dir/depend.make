@@ -1,0 +1,2 @@
+# Empty dependencies file for tarvlib.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,43 @@
+/* tarvlib: ANSI line input, formatted output and formatted input over
+ * character streams that the host implements through callbacks.
+ *
+ * Usable from C and C++. Every character goes out through a PutCharFn and
+ * comes in through a GetCharFn (with an UngetCharFn to hand one back); the
+ * library passes the stream handle back to them untouched and never keeps
+ * it after a call. The formatted functions take the address of the caller's
+ * va_list and never advance the caller's list.
+ */
+#ifndef TARVLIB_H
+#define TARVLIB_H
+
+#include <stdarg.h>
+
+#if defined(_WIN32) && !defined(TARV_CDECL)
+#define TARV_CDECL __cdecl
+#elif !defined(TARV_CDECL)
+#define TARV_CDECL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Writes one character; returns -1 to refuse it, anything else accepts it. */
+typedef int (TARV_CDECL *PutCharFn)(int ch, void *stream);
+/* Returns the next character (0..255 or a signed char value), or -1 at the
+ * end of the stream. The library always passes 0 as the second argument. */
+typedef int (TARV_CDECL *GetCharFn)(void *stream, int unused);
+/* Pushes ch back so the next GetCharFn call returns it; ch == -1 must be
+ * ignored. At most one character is ever pending. */
+typedef void (TARV_CDECL *UngetCharFn)(int ch, void *stream, int unused);
+
+char *TARV_CDECL tarv_ANSIfgets(GetCharFn reader, char *buf, int n, void *stream);
+int TARV_CDECL tarv_ANSIfprintf(PutCharFn sink, void *stream, const char *format, va_list *args);
+int TARV_CDECL tarv_ANSIfscanf(void *stream, GetCharFn reader, UngetCharFn unreader,
+                               const char *format, va_list *args);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

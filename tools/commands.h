@@ -1,0 +1,10 @@
+// The subcommands of the tarv tool. Each takes the arguments after its own
+// name and returns the process exit status (2 for bad usage).
+#pragma once
+
+int tarv_command_gets(int argc, char **argv);
+int tarv_command_printf(int argc, char **argv);
+int tarv_command_scanf(int argc, char **argv);
+
+// Prints "tarv: MESSAGE" and the usage on standard error; returns 2.
+int tarv_usage_error(const char *message);
