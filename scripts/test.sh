@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds and tests every target:
+#   native     Linux x86-64 Release (tests, tool, examples, benchmarks built)
+#   sanitize   the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
+#   i386       Linux i386 (-m32), tests run under qemu-i386
+#   win64      Windows x86-64 DLL (mingw-w64), tests run under wine64
+#   win32      Windows i686 DLL (mingw-w64), export table checked
+# Fails when any target fails or cannot be built.
+#   TARV_TARGETS="native i386" scripts/test.sh   runs only the named targets
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh test || exit 1
+
+jobs=$(nproc)
+root=$PWD
+export CTEST_OUTPUT_ON_FAILURE=1
+# Wine keeps its own prefix inside the build tree, so a run never depends on
+# what an earlier one left in the home directory.
+export WINEPREFIX=$root/build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+configure_build() {  # DIR [cmake options...]
+    local dir=$1; shift
+    cmake -S . -B "$dir" "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+    cmake --build "$dir" -j"$jobs" >"$dir.build.log" 2>&1 || { tail -50 "$dir.build.log"; return 1; }
+}
+
+run_ctest() {  # DIR
+    (cd "$1" && ctest -j"$jobs" --timeout 600)
+}
+
+target_native() {
+    configure_build build/ci-native -DCMAKE_BUILD_TYPE=Release -DTARV_BUILD_BENCH=ON && run_ctest build/ci-native
+}
+target_sanitize() {
+    configure_build build/ci-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARV_SANITIZE=address,undefined &&
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/ci-sanitize
+}
+target_i386() {
+    configure_build build/ci-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386.cmake && run_ctest build/ci-i386
+}
+target_win64() {
+    mkdir -p "$WINEPREFIX"
+    configure_build build/ci-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake && run_ctest build/ci-win64
+}
+target_win32() {
+    configure_build build/ci-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
+        -DTARV_BUILD_TESTS=OFF -DTARV_BUILD_TOOLS=OFF -DTARV_BUILD_EXAMPLES=OFF &&
+        bash scripts/check_exports.sh build/ci-win32/bin/tarvlib.dll i686-w64-mingw32-objdump
+}
+
+mkdir -p build
+targets=${TARV_TARGETS:-native sanitize i386 win64 win32}
+passed=0 failed=0 failed_names=()
+for target in $targets; do
+    echo "==== target $target"
+    start=$SECONDS
+    if "target_$target"; then
+        ((passed++))
+        echo "==== target $target passed ($((SECONDS - start)) s)"
+    else
+        ((failed++))
+        failed_names+=("$target")
+        echo "==== target $target FAILED ($((SECONDS - start)) s)"
+    fi
+done
+
+echo
+((failed)) && echo "failed targets: ${failed_names[*]}"
+echo "targets: $passed passed, $failed failed"
+((failed == 0))
