@@ -4,6 +4,7 @@
 #   setup.sh [demo|test]
 set -euo pipefail
 need=(cmake g++ make libgtest-dev)
+command -v python3 >/dev/null || need+=(python3)
 if [[ ${1:-test} == test ]]; then
     need+=(libbenchmark-dev gcc-multilib g++-multilib qemu-user
            g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686

@@ -29,7 +29,9 @@ run_ctest() {  # DIR
 }
 
 target_native() {
-    configure_build build/ci-native -DCMAKE_BUILD_TYPE=Release -DTARV_BUILD_BENCH=ON && run_ctest build/ci-native
+    configure_build build/ci-native -DCMAKE_BUILD_TYPE=Release -DTARV_BUILD_BENCH=ON -DTARV_STACK_USAGE=ON &&
+        run_ctest build/ci-native &&
+        python3 scripts/stack_check.py build/ci-native 2048
 }
 target_sanitize() {
     configure_build build/ci-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARV_SANITIZE=address,undefined &&
