@@ -1,7 +1,134 @@
-// Formatted output: not written yet.
+// The formatted writer: ANSI fprintf over a host PutCharFn. This file walks
+// the format; the conversions live beside it, one file per family.
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include "output/conversion_spec.h"
+#include "output/output_sink.h"
 #include "platform/export.h"
 
-TARV_EXPORT int TARV_CDECL tarv_ANSIfprintf(PutCharFn, void *, const char *, va_list *)
+int ansi_fwrite(const void *p, uint32_t size, uint32_t count, void *stream, PutCharFn sink)
 {
-    return -1;
+    const unsigned char *bytes = static_cast<const unsigned char *>(p);
+    uint32_t total = size * count;
+    for (uint32_t i = 0; i < total; ++i)
+        if (sink(bytes[i], stream) == -1)
+            return -1;
+    return static_cast<int>(count);
+}
+
+bool ansi_put_block(OutputSink *out, const char *p, size_t n)
+{
+    // ansi_fwrite counts in 32 bits and answers in an int: text longer than
+    // that (only possible on 64-bit hosts) goes in pieces.
+    const size_t piece = size_t(1) << 30;
+    while (n > 0) {
+        size_t part = n < piece ? n : piece;
+        if (ansi_fwrite(p, 1, static_cast<uint32_t>(part), out->stream, out->put) < 0)
+            return false;
+        out->count += static_cast<int64_t>(part);
+        p += part;
+        n -= part;
+    }
+    return true;
+}
+
+namespace {
+
+bool ansi_run_formatter(OutputSink *out, FormatterSlot slot, const ConversionSpec *spec, va_list *args)
+{
+    ConversionFormatter formatter = ansi_formatter_slots[slot];
+    if (formatter == nullptr)
+        return true;
+    int written = formatter(out->put, out->stream, spec, args);
+    if (written < 0)
+        return false;
+    out->count += written;
+    return true;
+}
+
+bool ansi_convert(OutputSink *out, ConversionSpec *spec, va_list *args)
+{
+    ConversionKind kind = ansi_conversion_kind(spec->conversion);
+    switch (kind) {
+    case CONVERSION_SIGNED:
+        return ansi_convert_signed(out, spec, args);
+    case CONVERSION_UNSIGNED:
+    case CONVERSION_UNSIGNED_Z:
+    case CONVERSION_OCTAL:
+    case CONVERSION_HEX_LOWER:
+    case CONVERSION_HEX_UPPER:
+        return ansi_convert_unsigned(out, spec, kind, args);
+    case CONVERSION_POINTER:
+        return ansi_convert_pointer(out, spec, args);
+    case CONVERSION_CHAR:
+        return ansi_convert_char(out, spec, args);
+    case CONVERSION_STRING:
+        return ansi_convert_string(out, spec, args);
+    case CONVERSION_COUNT:
+        ansi_store_count(out, spec, args);
+        return true;
+    case CONVERSION_FLOATING_POINT:
+        return ansi_run_formatter(out, SLOT_FLOATING_POINT, spec, args);
+    case CONVERSION_ECHO:
+        break;
+    }
+    return ansi_run_formatter(out, SLOT_DEFAULT, spec, args);
+}
+
+// Runs the format to its end; false when the sink refused a character.
+bool ansi_walk(OutputSink *out, const char *p, va_list *args)
+{
+    while (*p != '\0') {
+        if (static_cast<unsigned char>(*p) >= 0x80) {
+            // A multibyte character is written whole; a byte that does not
+            // start one in this locale begins a literal run like any other.
+            if (int length = ansi_multibyte_length(p); length > 0) {
+                if (!ansi_put_bytes(out, p, static_cast<size_t>(length)))
+                    return false;
+                p += length;
+                continue;
+            }
+        } else if (*p == '%') {
+            if (p[1] == '%') {
+                if (!ansi_put(out, '%'))
+                    return false;
+                p += 2;
+                continue;
+            }
+            ParsedSpec parsed;
+            p = ansi_parse_spec(p + 1, &parsed);
+            if (parsed.width_from_argument)
+                ansi_apply_width_argument(&parsed.spec, va_arg(*args, int));
+            if (parsed.precision_from_argument)
+                ansi_apply_precision_argument(&parsed.spec, va_arg(*args, int));
+            if (!ansi_convert(out, &parsed.spec, args))
+                return false;
+            continue;
+        }
+        // Bytes inside a run are not looked at again, not even for
+        // multibyte characters: only the byte that starts a step is.
+        const char *end = ansi_literal_run_end(p);
+        size_t length = static_cast<size_t>(end - p);
+        if (!(length > 20 ? ansi_put_block(out, p, length) : ansi_put_bytes(out, p, length)))
+            return false;
+        p = end;
+    }
+    return true;
+}
+
+} // namespace
+
+TARV_EXPORT int TARV_CDECL tarv_ANSIfprintf(PutCharFn sink, void *stream, const char *format, va_list *args)
+{
+    OutputSink out{sink, stream, 0};
+    va_list cursor;
+    va_copy(cursor, *args);
+    // Start every call from the initial multibyte shift state.
+    std::mblen(nullptr, 0);
+    bool accepted = ansi_walk(&out, format, &cursor);
+    va_end(cursor);
+    return accepted ? ansi_saturated_count(&out) : -1;
 }
