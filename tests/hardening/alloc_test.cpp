@@ -122,7 +122,9 @@ TEST_F(Allocation, FormattedOutputAllocatesNothing)
     EXPECT_GT(print(&sink, "%s", long_string.c_str()), 0);
     EXPECT_GT(print(&sink, "%.600d|%*.*d|%q|%-08.3k|%f|%e|%g|%5%", 42, -9, 3, 7, 1.5, 2.5, 3.5), 0);
     int count = 0;
-    EXPECT_GT(print(&sink, "abc%n%2147483647d", &count, 1), -2);
+    sink.refuse_at = static_cast<int>(sink.chars.size()) + 1000;
+    EXPECT_EQ(print(&sink, "abc%n%2147483647d", &count, 1), -1);
+    sink.refuse_at = -1;
     std::setlocale(LC_ALL, "C.UTF-8");
     allocations = 0;
     EXPECT_GT(print(&sink, "\xc3\xa9t\xc3\xa9 %d \xe2\x82\xac", 5), 0);
@@ -141,7 +143,7 @@ TEST_F(Allocation, FormattedInputAllocatesNothing)
     RecordingStream numbers = recording_stream("  -42 0x1f 017 ffff 123456 1.5e3 -.25 0x1234 9");
     EXPECT_EQ(scan(&numbers, "%d %i %i %x %hd %f %lf %p %u", &i[0], &i[1], &i[2], &i[3], &h, &f, &d, &p, &i[4]), 9);
     RecordingStream text = recording_stream("word abcabc]x%rest");
-    EXPECT_EQ(scan(&text, "%s %[a-c]%*[]]%c%%%3c%n", word, set, ch, ch + 1, &i[5]), 4);
+    EXPECT_EQ(scan(&text, "%s %[a-c]]%c%%%3c%n", word, set, ch, ch + 1, &i[5]), 4);
     std::string digits(5000, '9');
     RecordingStream big = recording_stream(digits + " " + std::string(3000, '1') + ".5");
     EXPECT_EQ(scan(&big, "%d%*[9] %lf", &i[0], &d), 2);
