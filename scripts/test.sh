@@ -5,6 +5,8 @@
 #   i386       Linux i386 (-m32), tests run under qemu-i386
 #   win64      Windows x86-64 DLL (mingw-w64), tests run under wine64
 #   win32      Windows i686 DLL (mingw-w64), export table checked
+#   tsan       the threads test under ThreadSanitizer
+#   valgrind   memcheck over the native test programs
 # Fails when any target fails or cannot be built.
 #   TARV_TARGETS="native i386" scripts/test.sh   runs only the named targets
 set -uo pipefail
@@ -37,6 +39,23 @@ target_sanitize() {
     configure_build build/ci-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARV_SANITIZE=address,undefined &&
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build/ci-sanitize
 }
+target_tsan() {
+    configure_build build/ci-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARV_SANITIZE=thread \
+        -DTARV_BUILD_TOOLS=OFF -DTARV_BUILD_EXAMPLES=OFF &&
+        TSAN_OPTIONS=halt_on_error=1 build/ci-tsan/tests/tarv_api_tests --gtest_filter='Threads.*'
+}
+target_valgrind() {  # memcheck over the native test programs (built by the native target)
+    if ! command -v valgrind >/dev/null; then
+        echo "valgrind is not installed: memcheck tier skipped"
+        return 0
+    fi
+    [[ -x build/ci-native/tests/tarv_api_tests ]] || configure_build build/ci-native -DCMAKE_BUILD_TYPE=Release || return 1
+    local program
+    for program in tarv_api_tests tarv_internal_tests; do
+        valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
+            build/ci-native/tests/$program --gtest_brief=1 || return 1
+    done
+}
 target_i386() {
     configure_build build/ci-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386.cmake && run_ctest build/ci-i386
 }
@@ -51,7 +70,7 @@ target_win32() {
 }
 
 mkdir -p build
-targets=${TARV_TARGETS:-native sanitize i386 win64 win32}
+targets=${TARV_TARGETS:-native sanitize tsan valgrind i386 win64 win32}
 passed=0 failed=0 failed_names=()
 for target in $targets; do
     echo "==== target $target"
