@@ -1,0 +1,48 @@
+// One call of the formatted reader as its conversions see it: the input,
+// the argument cursor and the count of stored destinations.
+#pragma once
+
+#include <cstdarg>
+
+#include "input/scan_input.h"
+#include "input/scan_spec.h"
+
+struct ScanCall {
+    ScanInput input;
+    va_list args;  // our own copy of the caller's list
+    int assigned;
+};
+
+// How a conversion leaves the walk.
+enum ScanOutcome {
+    SCAN_NEXT_DIRECTIVE,
+    // The call ends with the assigned count; the lookahead goes back to the
+    // host unless the input has ended. Failed fields and null destinations.
+    SCAN_FAILURE,
+    // The call ends with the assigned count and nothing more is handed back.
+    SCAN_CALL_ENDED,
+    // A scanset met the end of the input: its bytes are walked as directives.
+    SCAN_SET_AT_END,
+};
+
+inline void *ansi_next_destination(ScanCall *call)
+{
+    return va_arg(call->args, void *);
+}
+
+// Numeric fields are collected into a work area of this size, terminator
+// included; a longer field ends there as if its width said so.
+constexpr int FIELD_SIZE = 200;
+
+ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base);
+ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec);
+ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec);
+ScanOutcome ansi_scan_word(ScanCall *call, const ScanSpec *spec);
+// *format is the byte after the '['; on return it is where the walk goes on.
+ScanOutcome ansi_scan_set(ScanCall *call, const ScanSpec *spec, const char **format);
+ScanOutcome ansi_scan_count(ScanCall *call, const ScanSpec *spec);
+
+// Converts a complete floating-point field (digits, at most one '.', an
+// optional exponent) exactly as strtod does in the C locale, whatever the
+// current locale's decimal point. Returns false when nothing converts.
+bool ansi_convert_decimal(const char *field, int length, double *value);

@@ -1,0 +1,298 @@
+// Numeric fields: integers in bases 8, 10 and 16 (or as their prefix says),
+// and decimal floating-point numbers.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "input/scan_call.h"
+
+namespace {
+
+constexpr int FIELD_MAX = FIELD_SIZE - 1;
+
+// A field stops at the end of the work area as if its width had said so.
+int ansi_field_room(int width)
+{
+    return width < 0 || width > FIELD_MAX ? FIELD_MAX : width;
+}
+
+struct DigitValueTable {
+    unsigned char values[256];
+};
+
+// strtol's digit values: 0-9, then a-z and A-Z from 10 on. Any other byte
+// stops a conversion.
+constexpr DigitValueTable ansi_make_digit_values()
+{
+    DigitValueTable table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table.values[byte] = 0xFF;
+    for (int ch = '0'; ch <= '9'; ++ch)
+        table.values[ch] = static_cast<unsigned char>(ch - '0');
+    for (int ch = 'a'; ch <= 'z'; ++ch) {
+        table.values[ch] = static_cast<unsigned char>(ch - 'a' + 10);
+        table.values[ch - 'a' + 'A'] = static_cast<unsigned char>(ch - 'a' + 10);
+    }
+    return table;
+}
+
+constexpr DigitValueTable DIGIT_VALUES = ansi_make_digit_values();
+
+// The digits of an integer field, accumulated as strtol would read the
+// field: they stop counting at the first byte strtol would not take, and a
+// magnitude beyond 64 bits sticks at the top.
+struct IntegerField {
+    uint64_t magnitude;
+    bool negative;
+    bool overflow;
+    bool stopped;     // a byte strtol would not take has been seen
+    int digits;       // digits strtol would convert
+};
+
+inline void ansi_add_digit(IntegerField *field, unsigned value, unsigned base)
+{
+    if (field->stopped || value >= base) {
+        field->stopped = true;
+        return;
+    }
+    ++field->digits;
+    if (!field->overflow)
+        field->overflow = __builtin_mul_overflow(field->magnitude, base, &field->magnitude) ||
+                          __builtin_add_overflow(field->magnitude, value, &field->magnitude);
+}
+
+// The value strtol gives on a 32-bit long: out of range clamps to the
+// nearest end of the signed 32-bit range.
+int32_t ansi_clamped_value(const IntegerField *field)
+{
+    if (field->negative)
+        return field->overflow || field->magnitude > 0x80000000u
+                   ? INT32_MIN
+                   : static_cast<int32_t>(0 - static_cast<uint32_t>(field->magnitude));
+    return field->overflow || field->magnitude > INT32_MAX ? INT32_MAX
+                                                           : static_cast<int32_t>(field->magnitude);
+}
+
+// A pointer read back on a 64-bit host: every address fits, and a number
+// beyond them sticks at all ones, as strtoull reads it.
+uintptr_t ansi_pointer_value(const IntegerField *field)
+{
+    if (field->overflow)
+        return UINTPTR_MAX;
+    return static_cast<uintptr_t>(field->negative ? 0 - field->magnitude : field->magnitude);
+}
+
+void ansi_store_integer(void *destination, const ScanSpec *spec, const IntegerField *field)
+{
+    if (spec->conversion == 'p' && sizeof(void *) > sizeof(int32_t)) {
+        uintptr_t pointer = ansi_pointer_value(field);
+        std::memcpy(destination, &pointer, sizeof pointer);
+        return;
+    }
+    int32_t value = ansi_clamped_value(field);
+    if (spec->short_length && !spec->long_length && spec->conversion != 'p') {
+        int16_t low = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value)));
+        std::memcpy(destination, &low, sizeof low);
+    } else {
+        std::memcpy(destination, &value, sizeof value);
+    }
+}
+
+// A field that is empty or a lone sign converts nothing, and neither does
+// one whose first byte after the sign is a digit only the locale knows.
+ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, const IntegerField *field)
+{
+    if (field->digits == 0)
+        return SCAN_FAILURE;
+    if (!spec->assign)
+        return SCAN_NEXT_DIRECTIVE;
+    void *destination = ansi_next_destination(call);
+    if (!destination)
+        return SCAN_FAILURE;
+    ansi_store_integer(destination, spec, field);
+    ++call->assigned;
+    return SCAN_NEXT_DIRECTIVE;
+}
+
+} // namespace
+
+ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
+{
+    ScanInput *input = &call->input;
+    if (input->lookahead == -1)
+        return SCAN_NEXT_DIRECTIVE;
+
+    IntegerField field{};
+    int room = ansi_field_room(spec->width);
+    if (input->lookahead == '-' || input->lookahead == '+') {
+        field.negative = input->lookahead == '-';
+        --room;
+        ansi_read_next(input);
+    }
+
+    if (room > 0 && input->lookahead == '0') {
+        ansi_add_digit(&field, 0, 8);
+        --room;
+        ansi_read_next(input);
+        // An 'x' after the leading zero is a prefix only where base 16 is
+        // possible; it counts against the width but is not a digit.
+        bool prefix = room > 0 && input->lookahead != -1 &&
+                      std::tolower(input->lookahead & 0xFF) == 'x';
+        if (prefix && (base == 0 || base == 16)) {
+            base = 16;
+            --room;
+            ansi_read_next(input);
+        } else if (!prefix && base == 0) {
+            base = 8;
+        }
+    } else if (base == 0) {
+        base = 10;
+    }
+
+    if (base == 16) {
+        for (; room > 0 && ansi_is_xdigit(input->lookahead); --room) {
+            ansi_add_digit(&field, DIGIT_VALUES.values[input->lookahead & 0xFF], 16);
+            ansi_read_next(input);
+        }
+    } else {
+        // Only '0' to '9' can be decimal or octal digits, and '8' and '9'
+        // end an octal field.
+        const unsigned limit = static_cast<unsigned>(base);
+        for (; room > 0; --room) {
+            unsigned value = static_cast<unsigned>(input->lookahead & 0xFF) - '0';
+            if (value >= limit)
+                break;
+            ansi_add_digit(&field, value, limit);
+            ansi_read_next(input);
+        }
+    }
+    return ansi_finish_integer(call, spec, &field);
+}
+
+bool ansi_convert_decimal(const char *field, int length, double *value)
+{
+    char *end;
+    *value = std::strtod(field, &end);
+    const char *point = static_cast<const char *>(std::memchr(field, '.', static_cast<size_t>(length)));
+    if (!point || end > point)
+        return end != field;
+
+    // The run-time stopped at or before our '.': its current locale spells
+    // the decimal point otherwise. The same number is written again without
+    // a point, the exponent lowered by the digits that followed the point,
+    // which reads alike in every locale. Nothing shared is read or changed.
+    char text[FIELD_SIZE + 16];
+    int out = 0;
+    const char *p = field;
+    if (*p == '+' || *p == '-')
+        text[out++] = *p++;
+    int digits = 0, fraction_digits = 0;
+    bool after_point = false;
+    for (;; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            text[out++] = *p;
+            ++digits;
+            fraction_digits += after_point;
+        } else if (*p == '.' && !after_point) {
+            after_point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+
+    // The exponent is read as strtod reads it; beyond 99999 the number is
+    // out of range either way, so the sum stays small.
+    long exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        const char *q = p + 1;
+        bool negative = *q == '-';
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (*q >= '0' && *q <= '9') {
+            for (; *q >= '0' && *q <= '9'; ++q)
+                if (exponent < 99999)
+                    exponent = exponent * 10 + (*q - '0');
+            if (negative)
+                exponent = -exponent;
+        }
+    }
+    exponent -= fraction_digits;
+
+    text[out++] = 'e';
+    if (exponent < 0) {
+        text[out++] = '-';
+        exponent = -exponent;
+    }
+    char reversed[8];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + exponent % 10);
+        exponent /= 10;
+    } while (exponent);
+    while (count)
+        text[out++] = reversed[--count];
+    text[out] = '\0';
+    *value = std::strtod(text, nullptr);
+    return true;
+}
+
+ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
+{
+    ScanInput *input = &call->input;
+    if (input->lookahead == -1)
+        return SCAN_NEXT_DIRECTIVE;
+
+    char field[FIELD_SIZE];
+    int length = 0;
+    int room = ansi_field_room(spec->width);
+    if (input->lookahead == '-' || input->lookahead == '+') {
+        field[length++] = static_cast<char>(input->lookahead);
+        ansi_read_next(input);
+        // A sign with nothing after it is dropped, and the walk goes on.
+        if (input->lookahead == -1)
+            return SCAN_NEXT_DIRECTIVE;
+        --room;
+    }
+
+    bool point = false, exponent = false;
+    for (; room > 0; --room) {
+        int ch = input->lookahead;
+        if (ansi_is_digit(ch)) {
+        } else if ((ch == 'e' || ch == 'E') && !exponent) {
+            exponent = true;
+            ch = 'e';
+        } else if ((ch == '+' || ch == '-') && length > 0 && field[length - 1] == 'e') {
+        } else if (ch == '.' && !point && !exponent) {
+            point = true;
+        } else {
+            break;
+        }
+        field[length++] = static_cast<char>(ch);
+        ansi_read_next(input);
+    }
+    if (length == 0)
+        return SCAN_FAILURE;
+    char last = field[length - 1];
+    if (last == '+' || last == '-' || last == 'e')
+        return SCAN_FAILURE;
+    field[length] = '\0';
+
+    double value;
+    if (!ansi_convert_decimal(field, length, &value))
+        return SCAN_FAILURE;
+    if (!spec->assign)
+        return SCAN_NEXT_DIRECTIVE;
+    void *destination = ansi_next_destination(call);
+    if (!destination)
+        return SCAN_FAILURE;
+    if (spec->long_length || spec->long_double) {
+        std::memcpy(destination, &value, sizeof value);
+    } else {
+        float single = static_cast<float>(value);
+        std::memcpy(destination, &single, sizeof single);
+    }
+    ++call->assigned;
+    return SCAN_NEXT_DIRECTIVE;
+}
