@@ -1,0 +1,249 @@
+// The writer's internal pieces: the specification parser shared with the
+// tool, the dispatch table, the formatter slots, the echo formatter and the
+// block writer.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "output/conversion_spec.h"
+#include "support/recording_stream.h"
+
+namespace {
+
+TEST(SpecParser, FieldsAndEndPosition)
+{
+    struct Row {
+        int line;
+        const char *text;  // what follows the '%'
+        uint32_t flags;
+        char pad;
+        int32_t width;
+        int32_t precision;
+        bool width_star, precision_star;
+        char conversion;
+        int consumed;
+    };
+    const Row rows[] = {
+        {__LINE__, "d", 0, ' ', 0, -1, false, false, 'd', 1},
+        {__LINE__, "5dx", 0, ' ', 5, -1, false, false, 'd', 2},
+        {__LINE__, "-+ #0d", SPEC_LEFT | SPEC_PLUS | SPEC_SPACE | SPEC_ALT, ' ', 0, -1, false, false, 'd', 6},
+        {__LINE__, "0+x", SPEC_PLUS, '0', 0, -1, false, false, 'x', 3},
+        {__LINE__, "00012d", 0, '0', 12, -1, false, false, 'd', 6},
+        {__LINE__, "0-d", SPEC_LEFT, ' ', 0, -1, false, false, 'd', 3},
+        {__LINE__, "*.*ld", SPEC_LONG, ' ', 0, -1, true, true, 'd', 5},
+        {__LINE__, "0*d", 0, '0', 0, -1, true, false, 'd', 3},
+        {__LINE__, "5.d", 0, ' ', 5, -1, false, false, 'd', 3},
+        {__LINE__, ".0d", 0, ' ', 0, 0, false, false, 'd', 3},
+        {__LINE__, ".007d", 0, ' ', 0, 7, false, false, 'd', 5},
+        {__LINE__, "hlLhq", SPEC_SHORT | SPEC_LONG | SPEC_LONG_DOUBLE, ' ', 0, -1, false, false, 'q', 5},
+        {__LINE__, "99999999999d", 0, ' ', INT_MAX, -1, false, false, 'd', 12},
+        {__LINE__, "2147483647.2147483648d", 0, ' ', INT_MAX, INT_MAX, false, false, 'd', 22},
+        {__LINE__, "%", 0, ' ', 0, -1, false, false, '%', 1},
+        {__LINE__, "5\xB2", 0, ' ', 5, -1, false, false, '\xB2', 2},
+        // The format ends inside the specification: stop at the NUL.
+        {__LINE__, "", 0, ' ', 0, -1, false, false, '\0', 0},
+        {__LINE__, "-5", SPEC_LEFT, ' ', 5, -1, false, false, '\0', 2},
+        {__LINE__, "3.*h", SPEC_SHORT, ' ', 3, -1, false, true, '\0', 4},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("row at line " + std::to_string(row.line) + ": " + row.text);
+        ParsedSpec parsed;
+        // The parsed record must not depend on what was in it before.
+        std::memset(&parsed, 0xA5, sizeof parsed);
+        const char *end = ansi_parse_spec(row.text, &parsed);
+        EXPECT_EQ(end - row.text, row.consumed);
+        EXPECT_EQ(parsed.spec.flags, row.flags);
+        EXPECT_EQ(parsed.spec.pad, row.pad);
+        EXPECT_EQ(parsed.spec.width, row.width);
+        EXPECT_EQ(parsed.spec.precision, row.precision);
+        EXPECT_EQ(parsed.width_from_argument, row.width_star);
+        EXPECT_EQ(parsed.precision_from_argument, row.precision_star);
+        EXPECT_EQ(parsed.spec.conversion, row.conversion);
+    }
+}
+
+TEST(SpecParser, StarArguments)
+{
+    struct Row {
+        int line;
+        int width_argument, precision_argument;
+        uint32_t flags;
+        int32_t width, precision;
+    };
+    const Row rows[] = {
+        {__LINE__, 5, 3, 0, 5, 3},
+        {__LINE__, 0, 0, 0, 0, 0},
+        {__LINE__, -5, -3, SPEC_LEFT, 5, -1},
+        {__LINE__, INT_MIN, INT_MIN, SPEC_LEFT, INT_MAX, -1},
+        {__LINE__, INT_MAX, INT_MAX, 0, INT_MAX, INT_MAX},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("row at line " + std::to_string(row.line));
+        ParsedSpec parsed;
+        ansi_parse_spec("0*.*d", &parsed);
+        ansi_apply_width_argument(&parsed.spec, row.width_argument);
+        ansi_apply_precision_argument(&parsed.spec, row.precision_argument);
+        EXPECT_EQ(parsed.spec.flags, row.flags);
+        EXPECT_EQ(parsed.spec.width, row.width);
+        EXPECT_EQ(parsed.spec.precision, row.precision);
+        EXPECT_EQ(parsed.spec.pad, '0');  // a negative width leaves the pad alone
+    }
+}
+
+TEST(ConversionDispatch, KindsAndSlots)
+{
+    struct Row {
+        char conversion;
+        ConversionKind kind;
+    };
+    const Row rows[] = {
+        {'d', CONVERSION_SIGNED}, {'i', CONVERSION_SIGNED}, {'u', CONVERSION_UNSIGNED},
+        {'Z', CONVERSION_UNSIGNED_Z}, {'o', CONVERSION_OCTAL}, {'x', CONVERSION_HEX_LOWER},
+        {'X', CONVERSION_HEX_UPPER}, {'p', CONVERSION_POINTER}, {'c', CONVERSION_CHAR},
+        {'s', CONVERSION_STRING}, {'n', CONVERSION_COUNT},
+        {'e', CONVERSION_FLOATING_POINT}, {'E', CONVERSION_FLOATING_POINT},
+        {'f', CONVERSION_FLOATING_POINT}, {'g', CONVERSION_FLOATING_POINT},
+        {'G', CONVERSION_FLOATING_POINT},
+        {'F', CONVERSION_ECHO}, {'a', CONVERSION_ECHO}, {'%', CONVERSION_ECHO},
+        {'\0', CONVERSION_ECHO}, {'\xE9', CONVERSION_ECHO}, {'D', CONVERSION_ECHO},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(ansi_conversion_kind(row.conversion), row.kind) << "conversion " << int(row.conversion);
+    int recognised = 0;
+    for (int byte = 0; byte < 256; ++byte)
+        recognised += ansi_conversion_kind(static_cast<char>(byte)) != CONVERSION_ECHO;
+    EXPECT_EQ(recognised, 16);
+
+    EXPECT_EQ(ansi_formatter_slots[SLOT_FLOATING_POINT], nullptr);
+    EXPECT_EQ(ansi_formatter_slots[SLOT_DEFAULT], &ansi_echo_spec);
+}
+
+int echo(RecordingSink *sink, const ConversionSpec &spec, int *next_argument, ...)
+{
+    va_list ap;
+    va_start(ap, next_argument);
+    int result = ansi_echo_spec(recording_put, sink, &spec, &ap);
+    // The echo takes nothing from the list.
+    *next_argument = va_arg(ap, int);
+    va_end(ap);
+    return result;
+}
+
+TEST(EchoSpec, WritesTheSpecificationInItsFixedOrder)
+{
+    struct Row {
+        int line;
+        ConversionSpec spec;
+        std::vector<int> values;
+    };
+    const uint32_t ALL = SPEC_ALT | SPEC_PLUS | SPEC_SPACE | SPEC_LEFT | SPEC_LONG | SPEC_SHORT | SPEC_LONG_DOUBLE;
+    const Row rows[] = {
+        {__LINE__, {-1, 0, 'k', 0, ' '}, {'%', 'k'}},
+        {__LINE__, {-1, 0, 'k', ALL, '0'}, {'%', '#', '+', '-', '0', 'k'}},
+        {__LINE__, {-1, 0, 'k', SPEC_SPACE, ' '}, {'%', ' ', 'k'}},
+        {__LINE__, {3, 8, 'k', SPEC_LEFT, ' '}, {'%', '-', '8', '.', '3', 'k'}},
+        {__LINE__, {0, 5, 'q', SPEC_ALT | SPEC_PLUS, ' '}, {'%', '#', '+', '5', '.', 'q'}},
+        {__LINE__, {INT_MAX, INT_MAX, 'k', 0, ' '},
+         {'%', '2', '1', '4', '7', '4', '8', '3', '6', '4', '7', '.', '2', '1', '4', '7', '4', '8', '3', '6', '4', '7', 'k'}},
+        {__LINE__, {-1, 10, '%', 0, ' '}, {'%', '1', '0', '%'}},
+        {__LINE__, {-1, 0, '\xE9', 0, ' '}, {'%', -23}},
+        // No conversion byte: the format ended inside the specification.
+        {__LINE__, {-1, 7, '\0', SPEC_LEFT, ' '}, {'%', '-', '7'}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("row at line " + std::to_string(row.line));
+        RecordingSink sink;
+        int next = 0;
+        EXPECT_EQ(echo(&sink, row.spec, &next, 4242, 7), static_cast<int>(row.values.size()));
+        EXPECT_EQ(sink.chars, row.values);
+        EXPECT_EQ(next, 4242);
+    }
+}
+
+TEST(EchoSpec, RefusalAtEachPosition)
+{
+    const ConversionSpec spec{12, 345, 'k', SPEC_ALT | SPEC_SPACE | SPEC_LEFT, '0'};
+    const int length = 11;  // %# -0345.12k
+    for (int k = 0; k < length; ++k) {
+        RecordingSink sink;
+        sink.refuse_at = k;
+        int next = 0;
+        EXPECT_EQ(echo(&sink, spec, &next, 1), -1);
+        EXPECT_EQ(sink.chars.size(), static_cast<size_t>(k + 1));
+    }
+}
+
+TEST(BlockWriter, WritesSizeTimesCountBytesAsUnsigned)
+{
+    const unsigned char bytes[] = {0x00, 0x41, 0xE9, 0xFF, 0x80, 0x7F};
+    struct Row {
+        int line;
+        uint32_t size, count;
+        int result;
+        std::vector<int> values;
+    };
+    const Row rows[] = {
+        {__LINE__, 1, 6, 6, {0, 0x41, 233, 255, 128, 127}},
+        {__LINE__, 2, 3, 3, {0, 0x41, 233, 255, 128, 127}},
+        {__LINE__, 3, 1, 1, {0, 0x41, 233}},
+        {__LINE__, 0, 5, 5, {}},
+        {__LINE__, 4, 0, 0, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("row at line " + std::to_string(row.line));
+        RecordingSink sink;
+        EXPECT_EQ(ansi_fwrite(bytes, row.size, row.count, &sink, recording_put), row.result);
+        EXPECT_EQ(sink.chars, row.values);
+    }
+}
+
+TEST(BlockWriter, ProductIsTakenIn32Bits)
+{
+    // 0x10000 * 0x10001 is 0x1'0001'0000: 65536 bytes once it wraps.
+    std::vector<unsigned char> bytes(65536, 'z');
+    RecordingSink sink;
+    EXPECT_EQ(ansi_fwrite(bytes.data(), 0x10000, 0x10001, &sink, recording_put), 0x10001);
+    EXPECT_EQ(sink.chars.size(), 65536u);
+}
+
+TEST(BlockWriter, StopsAtTheFirstRefusal)
+{
+    const char text[] = "abcdefghij";
+    for (int k = 0; k < 10; ++k) {
+        RecordingSink sink;
+        sink.refuse_at = k;
+        EXPECT_EQ(ansi_fwrite(text, 1, 10, &sink, recording_put), -1);
+        EXPECT_EQ(sink.chars.size(), static_cast<size_t>(k + 1));
+        EXPECT_FALSE(sink.called_after_refusal);
+    }
+    RecordingSink accepting;
+    accepting.accept_value = -2;
+    EXPECT_EQ(ansi_fwrite(text, 1, 10, &accepting, recording_put), 10);
+}
+
+TEST(FormatSteps, LiteralRunEnds)
+{
+    struct Row {
+        int line;
+        const char *text;
+        int length;
+    };
+    const Row rows[] = {
+        {__LINE__, "a", 1},
+        {__LINE__, "a%d", 1},
+        {__LINE__, "abcdefgh%", 8},
+        {__LINE__, "abcdefghi%", 9},
+        {__LINE__, "abcdefghijklmnopqrstuvwxyz", 26},
+        {__LINE__, "abcdefghijklmnopqrstuvwxyz%%", 26},
+        // The search starts after the first byte of the run.
+        {__LINE__, "%abc%", 4},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(ansi_literal_run_end(row.text) - row.text, row.length) << "row at line " << row.line;
+}
+
+} // namespace

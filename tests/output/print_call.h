@@ -1,0 +1,49 @@
+// Calling the formatted writer from table rows. Every argument the writer
+// takes is one int or one pointer; a row holds them as intptr_t slots and
+// the call passes all the slots. The writer reads an int from such a slot as
+// its low half, which holds on the little-endian targets the library is
+// built for (x86-64 and i386, Linux and Windows).
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/recording_stream.h"
+
+constexpr int ARG_SLOTS = 10;
+
+struct Args {
+    intptr_t slot[ARG_SLOTS];
+};
+
+inline intptr_t ptr_arg(const void *p)
+{
+    return reinterpret_cast<intptr_t>(p);
+}
+
+inline int print_variadic(RecordingSink *sink, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = tarv_ANSIfprintf(recording_put, sink, format, &ap);
+    va_end(ap);
+    return result;
+}
+
+inline int print_args(RecordingSink *sink, const char *format, const Args &args)
+{
+    const intptr_t *s = args.slot;
+    static_assert(ARG_SLOTS == 10, "every slot is passed");
+    return print_variadic(sink, format, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9]);
+}
+
+// Bytes as the sink receives them when each goes over as a signed char.
+inline std::vector<int> signed_values(const std::string &bytes)
+{
+    std::vector<int> values;
+    for (char ch : bytes)
+        values.push_back(static_cast<signed char>(ch));
+    return values;
+}
