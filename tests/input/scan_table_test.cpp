@@ -1,0 +1,328 @@
+// The formatted reader, row by row: each row gives the input, the format,
+// the result, every destination's bytes, every unreader call, the number of
+// reader calls and what the stream still holds.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <clocale>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "input/scan_call.h"
+#include "support/recording_stream.h"
+
+namespace {
+
+using namespace scan_test;
+using namespace std::string_literals;
+
+constexpr int END = -1;
+constexpr ReaderKind SIGNED = ReaderKind::Signed;
+
+struct ScanCase {
+    int line;
+    std::string input;
+    const char *format;
+    int result;
+    std::vector<Out> outs;
+    std::vector<int> unreads;  // every unreader call, in order
+    int reader_calls;
+    std::string rest;          // what the stream still holds, pushed-back character first
+    ReaderKind kind = ReaderKind::Unsigned;
+};
+
+void run_rows(const std::vector<ScanCase> &rows)
+{
+    for (const ScanCase &c : rows) {
+        SCOPED_TRACE("row at line " + std::to_string(c.line));
+        RecordingStream stream = recording_stream(c.input, c.kind);
+        Destinations d;
+        prepare(&d, c.outs);
+        int result = scan_into(&stream, c.format, &d);
+        EXPECT_EQ(result, c.result);
+        expect_destinations(d, c.outs);
+        EXPECT_EQ(stream.unreader_calls, c.unreads);
+        EXPECT_EQ(stream.reader_calls, c.reader_calls);
+        EXPECT_EQ(recording_rest(stream), c.rest);
+        EXPECT_EQ(stream.contract_violations, 0);
+    }
+}
+
+const Out U = UNTOUCHED;
+const Out NUL = NULL_DESTINATION;
+
+// The walk: lookahead, literal and white-space directives, '%%', unknown
+// conversions and the ways a call ends.
+TEST(ScanWalk, Table)
+{
+    run_rows({
+        // The first character is read even for an empty format.
+        {__LINE__, "abc", "", 0, {}, {'a'}, 1, "abc"},
+        {__LINE__, "", "", 0, {}, {}, 1, ""},
+        {__LINE__, "", "%d", 0, {}, {}, 1, ""},
+        {__LINE__, "", " %d", -1, {}, {}, 1, ""},
+        {__LINE__, "", "x", -1, {}, {}, 1, ""},
+        {__LINE__, "abc", "abd", 0, {}, {'c'}, 3, "c"},
+        {__LINE__, "ab", "abc", -1, {}, {}, 3, ""},
+        {__LINE__, "1 2", "%d%d%d", 2, {I(1), I(2)}, {}, 4, ""},
+        {__LINE__, "  42 abc", "%d %s", 2, {I(42), S("abc")}, {}, 9, ""},
+        {__LINE__, "5%", "%d%%", 1, {I(5)}, {}, 3, ""},
+        {__LINE__, "%5", "%%%d", 1, {I(5)}, {}, 3, ""},
+        {__LINE__, " \t%x", "%%x", 0, {}, {}, 5, ""},
+        {__LINE__, "5", "%%", 0, {}, {'5'}, 1, "5"},
+        {__LINE__, "", "%%", 0, {}, {}, 1, ""},
+        {__LINE__, "1", "%d%%", 1, {I(1)}, {}, 2, ""},
+        // The format ends inside a specification.
+        {__LINE__, "12", "%", 0, {}, {'1'}, 1, "12"},
+        {__LINE__, "12", "%*5hl", 0, {}, {'1'}, 1, "12"},
+        {__LINE__, "12", "%d%", 1, {I(12)}, {}, 3, ""},
+        {__LINE__, "a  b", "a b", 0, {}, {}, 5, ""},
+        {__LINE__, "ab", "a b", 0, {}, {}, 3, ""},
+        {__LINE__, "a\t\n\v\f\r b!", "a\nb", 0, {}, {'!'}, 9, "!"},
+        {__LINE__, "1 2", "%d%q%d", 2, {I(1), I(2)}, {}, 4, ""},
+        // An unknown conversion skips white space and takes no argument.
+        {__LINE__, "  x", "%yx%n", 0, {I(3)}, {}, 4, ""},
+        {__LINE__, "5", "%*d x", -1, {}, {}, 2, ""},
+        {__LINE__, "1", "%d x", 1, {I(1)}, {}, 2, ""},
+        {__LINE__, "1,2", "%d;%d", 1, {I(1)}, {','}, 2, ",2"},
+        {__LINE__, "1 2", "%*d%d", 1, {I(2)}, {}, 4, ""},
+        // Format bytes from 0x80 on compare as signed chars.
+        {__LINE__, "\xE9z", "\xE9%c", 0, {}, {0xE9}, 1, "\xE9z"},
+        {__LINE__, "\xE9z", "\xE9%c", 1, {C("z")}, {'z'}, 4, "", SIGNED},
+        {__LINE__, "\xE9", "\xE9\xE9", -1, {}, {}, 2, "", SIGNED},
+        // Width digits beyond int are no limit, like a width of 0.
+        {__LINE__, "12345 6", "%99999999999d%0d", 2, {I(12345), I(6)}, {}, 8, ""},
+    });
+}
+
+// Integers: sign, leading zero and 'x' per base, widths through every step,
+// clamping to the 32-bit signed range, 16-bit stores.
+TEST(ScanIntegers, Table)
+{
+    run_rows({
+        {__LINE__, "42", "%d", 1, {I(42)}, {}, 3, ""},
+        {__LINE__, " \t\n-42;", "%d", 1, {I(-42)}, {';'}, 7, ";"},
+        {__LINE__, "0x1f", "%i", 1, {I(31)}, {}, 5, ""},
+        {__LINE__, "017", "%i", 1, {I(15)}, {}, 4, ""},
+        {__LINE__, "08", "%i", 1, {I(0)}, {'8'}, 2, "8"},
+        {__LINE__, "-0X10", "%i", 1, {I(-16)}, {}, 6, ""},
+        {__LINE__, "+017", "%i", 1, {I(15)}, {}, 5, ""},
+        {__LINE__, "95", "%i", 1, {I(95)}, {}, 3, ""},
+        {__LINE__, "0x1f", "%x", 1, {I(31)}, {}, 5, ""},
+        {__LINE__, "0XAbg", "%X", 1, {I(0xAB)}, {'g'}, 5, "g"},
+        {__LINE__, "0x1f", "%d", 1, {I(0)}, {'x'}, 2, "x1f"},
+        {__LINE__, "0x1f", "%o", 1, {I(0)}, {'x'}, 2, "x1f"},
+        {__LINE__, "0789", "%o", 1, {I(7)}, {'8'}, 3, "89"},
+        {__LINE__, "0x", "%x", 1, {I(0)}, {}, 3, ""},
+        {__LINE__, "0x", "%i", 1, {I(0)}, {}, 3, ""},
+        {__LINE__, "0xg", "%x", 1, {I(0)}, {'g'}, 3, "g"},
+        {__LINE__, "-12", "%u", 1, {I(static_cast<int32_t>(0xFFFFFFF4u))}, {}, 4, ""},
+        {__LINE__, "-12", "%x", 1, {I(-0x12)}, {}, 4, ""},
+        {__LINE__, "ffffffff", "%x", 1, {I(0x7FFFFFFF)}, {}, 9, ""},
+        {__LINE__, "4294967295", "%u", 1, {I(INT32_MAX)}, {}, 11, ""},
+        {__LINE__, "2147483647", "%d", 1, {I(INT32_MAX)}, {}, 11, ""},
+        {__LINE__, "2147483648", "%d", 1, {I(INT32_MAX)}, {}, 11, ""},
+        {__LINE__, "-2147483648", "%d", 1, {I(INT32_MIN)}, {}, 12, ""},
+        {__LINE__, "-2147483649", "%d", 1, {I(INT32_MIN)}, {}, 12, ""},
+        {__LINE__, "-99999999999999999999999", "%d", 1, {I(INT32_MIN)}, {}, 25, ""},
+        {__LINE__, "18446744073709551617", "%d", 1, {I(INT32_MAX)}, {}, 21, ""},
+        {__LINE__, "37777777777", "%o", 1, {I(INT32_MAX)}, {}, 12, ""},
+        // Widths count signs, the leading zero and the 'x'.
+        {__LINE__, "12345", "%3d%d", 2, {I(123), I(45)}, {}, 6, ""},
+        {__LINE__, "12345", "%0d", 1, {I(12345)}, {}, 6, ""},
+        {__LINE__, "-5", "%1d", 0, {}, {'5'}, 2, "5"},
+        {__LINE__, "-5", "%2d", 1, {I(-5)}, {}, 3, ""},
+        {__LINE__, "+-5", "%2d", 0, {}, {'-'}, 2, "-5"},
+        {__LINE__, "0x1f", "%1x", 1, {I(0)}, {'x'}, 2, "x1f"},
+        {__LINE__, "0x1f", "%2x", 1, {I(0)}, {'1'}, 3, "1f"},
+        {__LINE__, "0x1f", "%3x", 1, {I(1)}, {'f'}, 4, "f"},
+        {__LINE__, "0x1f", "%1i", 1, {I(0)}, {'x'}, 2, "x1f"},
+        {__LINE__, "0x1f", "%2i", 1, {I(0)}, {'1'}, 3, "1f"},
+        {__LINE__, "-0x1f", "%3i", 1, {I(0)}, {'1'}, 4, "1f"},
+        {__LINE__, "-0x1f", "%2i", 1, {I(0)}, {'x'}, 3, "x1f"},
+        {__LINE__, "0777", "%3o%d", 2, {I(077), I(7)}, {}, 5, ""},
+        // Fields that are empty or a lone sign.
+        {__LINE__, "+", "%d", 0, {}, {}, 2, ""},
+        {__LINE__, "-x", "%x", 0, {}, {'x'}, 2, "x"},
+        {__LINE__, "abc", "%d", 0, {}, {'a'}, 1, "abc"},
+        {__LINE__, "8", "%o", 0, {}, {'8'}, 1, "8"},
+        {__LINE__, "g", "%x", 0, {}, {'g'}, 1, "g"},
+        {__LINE__, "\0"s, "%d", 0, {}, {0}, 1, "\0"s},
+        {__LINE__, "7 x", "%d%d", 1, {I(7)}, {'x'}, 3, "x"},
+        // 16-bit stores: 'h' without 'l'.
+        {__LINE__, "70000", "%hd", 1, {H(4464)}, {}, 6, ""},
+        {__LINE__, "70000", "%hhd", 1, {H(4464)}, {}, 6, ""},
+        {__LINE__, "70000", "%hLd", 1, {H(4464)}, {}, 6, ""},
+        {__LINE__, "70000", "%hld", 1, {I(70000)}, {}, 6, ""},
+        {__LINE__, "-1", "%hu", 1, {H(-1)}, {}, 3, ""},
+        {__LINE__, "ffff", "%hx", 1, {H(-1)}, {}, 5, ""},
+        // Pointers: whole pointers where they are 64 bits, else 32 bits by
+        // the integer rules, 'h' or not.
+        {__LINE__, "0x7ffd1234", "%p", 1, {P(0x7ffd1234, 0x7ffd1234)}, {}, 11, ""},
+        {__LINE__, "7ffd1234", "%hp", 1, {P(0x7ffd1234, 0x7ffd1234)}, {}, 9, ""},
+        {__LINE__, "0x7ffe12345678", "%p", 1, {P(0x7ffe12345678, 0x7FFFFFFF)}, {}, 15, ""},
+        {__LINE__, "ffffffffffffffff", "%p", 1, {P(UINT64_MAX, 0x7FFFFFFF)}, {}, 17, ""},
+        {__LINE__, "10000000000000000", "%p", 1, {P(UINT64_MAX, 0x7FFFFFFF)}, {}, 18, ""},
+        {__LINE__, "-1", "%p", 1, {P(UINT64_MAX, 0xFFFFFFFF)}, {}, 3, ""},
+        // A null destination ends the call once the field is read.
+        {__LINE__, "42 7", "%d %d", 0, {NUL}, {' '}, 3, " 7"},
+        {__LINE__, "42", "%d", 0, {NUL}, {}, 3, ""},
+        {__LINE__, "1 42 7", "%d%d%d", 1, {I(1), NUL}, {' '}, 5, " 7"},
+        {__LINE__, "x", "%d", 0, {NUL}, {'x'}, 1, "x"},
+        // A field stops after 199 characters; the rest is the next field.
+        {__LINE__, std::string(199, '0') + "12", "%d%d", 2, {I(0), I(12)}, {}, 202, ""},
+        {__LINE__, std::string(199, '0') + "12", "%250d%d", 2, {I(0), I(12)}, {}, 202, ""},
+        {__LINE__, "-" + std::string(198, '0') + "12", "%d%d", 2, {I(0), I(12)}, {}, 202, ""},
+        {__LINE__, "0x" + std::string(197, '0') + "a", "%x%x", 2, {I(0), I(10)}, {}, 201, ""},
+    });
+}
+
+TEST(ScanFloats, Table)
+{
+    run_rows({
+        {__LINE__, "1.5e3", "%f", 1, {F(1500.0f)}, {}, 6, ""},
+        {__LINE__, "1.5e3", "%lf", 1, {D(1500.0)}, {}, 6, ""},
+        {__LINE__, "1.5e3", "%Lf", 1, {D(1500.0)}, {}, 6, ""},
+        {__LINE__, "2.5 -3E-1 +4 .5", "%e%E%g%G", 4, {F(2.5f), F(static_cast<float>(-0.3)), F(4.0f), F(0.5f)}, {}, 16, ""},
+        {__LINE__, "0.1", "%f", 1, {F(static_cast<float>(0.1))}, {}, 4, ""},
+        {__LINE__, "0.1", "%lf", 1, {D(0.1)}, {}, 4, ""},
+        {__LINE__, "1.5E-2x", "%lf", 1, {D(0.015)}, {'x'}, 7, "x"},
+        {__LINE__, "5.", "%lf", 1, {D(5.0)}, {}, 3, ""},
+        {__LINE__, "1e", "%f", 0, {}, {}, 3, ""},
+        {__LINE__, "1e+", "%f", 0, {}, {}, 4, ""},
+        {__LINE__, "1e-x", "%f", 0, {}, {'x'}, 4, "x"},
+        {__LINE__, "e5", "%f", 0, {}, {}, 3, ""},
+        {__LINE__, ".", "%f", 0, {}, {}, 2, ""},
+        {__LINE__, ".e5", "%f", 0, {}, {}, 4, ""},
+        {__LINE__, "x", "%f", 0, {}, {'x'}, 1, "x"},
+        {__LINE__, "-.5", "%lf", 1, {D(-0.5)}, {}, 4, ""},
+        {__LINE__, "1.2.3", "%f%s", 2, {F(static_cast<float>(1.2)), S(".3")}, {}, 6, ""},
+        {__LINE__, "1e+5x", "%f%c", 2, {F(1e5f), C("x")}, {'x'}, 7, ""},
+        {__LINE__, "1e5e6", "%lf%s", 2, {D(1e5), S("e6")}, {}, 6, ""},
+        // A lone sign at the end of the input stores nothing and the walk
+        // goes on; anywhere else it fails the call.
+        {__LINE__, "-", "%f%n", 0, {I(1)}, {}, 2, ""},
+        {__LINE__, "7 -", "%d%f", 1, {I(7)}, {}, 4, ""},
+        {__LINE__, "-x", "%f", 0, {}, {'x'}, 2, "x"},
+        {__LINE__, "-5", "%1f", 0, {}, {'5'}, 2, "5"},
+        {__LINE__, "1.5e3", "%3f", 1, {F(1.5f)}, {'e'}, 4, "e3"},
+        {__LINE__, "-1.5", "%2f", 1, {F(-1.0f)}, {'.'}, 3, ".5"},
+        {__LINE__, "1e400 1e-400", "%lf%lf", 2, {D(std::numeric_limits<double>::infinity()), D(0.0)}, {}, 13, ""},
+        {__LINE__, "-0", "%lf", 1, {D(-0.0)}, {}, 3, ""},
+        {__LINE__, "1e40", "%f", 1, {F(std::numeric_limits<float>::infinity())}, {}, 5, ""},
+        {__LINE__, "2.5", "%f", 0, {NUL}, {}, 4, ""},
+        {__LINE__, "2.5 1", "%*f%d", 1, {I(1)}, {}, 6, ""},
+        // 199 characters at most; the rest is left for the next directive.
+        {__LINE__, "1" + std::string(198, '0') + "5", "%lf%d", 2, {D(1e198), I(5)}, {}, 201, ""},
+        {__LINE__, "0." + std::string(196, '0') + "125", "%lf%d", 2, {D(1e-197), I(25)}, {}, 202, ""},
+    });
+}
+
+// Characters, words and the read count.
+TEST(ScanText, Table)
+{
+    run_rows({
+        {__LINE__, "xy", "%c%c", 2, {C("x"), C("y")}, {'x', 'y'}, 5, ""},
+        {__LINE__, "abcd", "%3c", 1, {C("abc")}, {'a', 'd'}, 5, "d"},
+        {__LINE__, "  x", "%c", 1, {C(" ")}, {' ', ' '}, 3, " x"},
+        {__LINE__, "ab", "%5c", 1, {C("ab")}, {'a'}, 4, ""},
+        {__LINE__, "", "%c", 0, {U}, {END}, 1, ""},
+        {__LINE__, "a", "%c%c", 1, {C("a"), U}, {'a', END}, 3, ""},
+        {__LINE__, "x", "%c", 0, {NUL}, {'x'}, 1, "x"},
+        {__LINE__, "", "%c", 0, {NUL}, {END}, 1, ""},
+        {__LINE__, "ab", "%*c%c", 1, {C("b")}, {'a', 'b'}, 5, ""},
+        {__LINE__, "x\0y"s, "%c%c%c", 3, {C("x"), C("\0"s), C("y")}, {'x', 0, 'y'}, 7, ""},
+        {__LINE__, "\xE9", "%c", 1, {C("\xE9")}, {0xE9}, 3, ""},
+        {__LINE__, "\xE9", "%c", 1, {C("\xE9")}, {-23}, 3, "", SIGNED},
+        {__LINE__, "abcd", "%2s%s", 2, {S("ab"), S("cd")}, {}, 5, ""},
+        {__LINE__, "ab", "%1s%1s", 2, {S("a"), S("b")}, {}, 3, ""},
+        {__LINE__, "  hi there", "%s", 1, {S("hi")}, {' '}, 5, " there"},
+        {__LINE__, "a\0b c"s, "%s", 1, {S("a\0b"s)}, {' '}, 4, " c"},
+        {__LINE__, "hello", "%s", 0, {NUL}, {'h'}, 1, "hello"},
+        {__LINE__, "", "%s", 0, {NUL}, {}, 1, ""},
+        {__LINE__, "  ", "%s", 0, {U}, {}, 3, ""},
+        {__LINE__, "one two", "%*s%s", 1, {S("two")}, {}, 8, ""},
+        // The read count includes the lookahead and every re-read of 'c'.
+        {__LINE__, "abc", "%*s%n", 0, {I(3)}, {}, 4, ""},
+        {__LINE__, "abc def", "%*s%n", 0, {I(4)}, {' '}, 4, " def"},
+        {__LINE__, "12 34", "%d%n", 1, {I(12), I(3)}, {' '}, 3, " 34"},
+        {__LINE__, "ab", "%c%n", 1, {C("a"), I(3)}, {'a', 'b'}, 3, "b"},
+        {__LINE__, "abc", "%c%c%n", 2, {C("a"), C("b"), I(5)}, {'a', 'b', 'c'}, 5, "c"},
+        {__LINE__, "abc", "%*c%*2c%n", 0, {I(5)}, {'a', 'b'}, 6, ""},
+        {__LINE__, "abc", "%n", 0, {I(1)}, {'a'}, 1, "abc"},
+        {__LINE__, "abc", "%hn%ln", 0, {I(1), I(1)}, {'a'}, 1, "abc"},
+        {__LINE__, "abc", "%*n", 0, {}, {'a'}, 1, "abc"},
+        {__LINE__, "", "%n", 0, {I(0)}, {}, 1, ""},
+        {__LINE__, "  7", " %n", 0, {I(3)}, {'7'}, 3, "7"},
+        {__LINE__, "abc", "%n%c", 0, {NUL}, {'a'}, 1, "abc"},
+        {__LINE__, "7", "%d%n", 1, {I(7), NUL}, {}, 2, ""},
+    });
+}
+
+TEST(ScanSets, Table)
+{
+    run_rows({
+        {__LINE__, "abc]", "%[a-c]", 1, {S("abc")}, {']'}, 4, "]"},
+        {__LINE__, "abc", "%[^c]", 1, {S("ab")}, {'c'}, 3, "c"},
+        {__LINE__, "a", "%[a]", 1, {S("a")}, {}, 2, ""},
+        {__LINE__, "ab", "%1[a]", 1, {S("a")}, {'b'}, 2, "b"},
+        {__LINE__, "abcdefg", "%5[a-z]", 1, {S("abcde")}, {'f'}, 6, "fg"},
+        {__LINE__, "x", "%[a]", 0, {U}, {'x'}, 1, "x"},
+        {__LINE__, "abc", "%[abc", 0, {U}, {'a'}, 1, "abc"},
+        {__LINE__, "]abc", "%[]abc]", 0, {U}, {']'}, 1, "]abc"},
+        {__LINE__, "a-b", "%[a-]", 1, {S("a-")}, {'b'}, 3, "b"},
+        {__LINE__, "zzz", "%[z-a]", 1, {S("zzz")}, {}, 4, ""},
+        {__LINE__, "-az", "%[-az]", 1, {S("-az")}, {}, 4, ""},
+        {__LINE__, "bcd!", "%[a-c-e]", 1, {S("bcd")}, {'!'}, 4, "!"},
+        {__LINE__, "/a-b,", "%[a--b]", 1, {S("/a-b")}, {','}, 5, ","},
+        {__LINE__, "[^]_a{", "%[A-z]", 1, {S("[^]_a")}, {'{'}, 6, "{"},
+        {__LINE__, "ab c\n", "%[^]", 1, {S("ab c\n")}, {}, 6, ""},
+        {__LINE__, "]x", "%[^]x]", 1, {S("]x")}, {}, 3, ""},
+        {__LINE__, "  a", "%[ a]", 1, {S("  a")}, {}, 4, ""},
+        {__LINE__, " a", "%[a]", 0, {U}, {' '}, 1, " a"},
+        {__LINE__, "abba", "%[ab]%n", 1, {S("abba"), I(4)}, {}, 5, ""},
+        {__LINE__, "ab1", "%*[a-z]%d", 1, {I(1)}, {}, 4, ""},
+        {__LINE__, "abc", "%[a-c]", 0, {NUL}, {'a'}, 1, "abc"},
+        {__LINE__, "", "%[a-c]", 0, {NUL}, {}, 1, ""},
+        // At the end of the input the set's bytes are walked as directives.
+        {__LINE__, "", "%[a]", -1, {U}, {}, 1, ""},
+        {__LINE__, "", "%[a-c]%n", -1, {U}, {}, 1, ""},
+        {__LINE__, "1", "%d%[%n]", 1, {I(1), U, I(1)}, {}, 2, ""},
+        {__LINE__, "1", "%d%[x", 1, {I(1), U}, {}, 2, ""},
+        // A NUL byte from the stream is in every set, negated ones included.
+        {__LINE__, "a\0b"s, "%[a]", 1, {S("a\0"s)}, {'b'}, 3, "b"},
+        {__LINE__, "a\0b"s, "%[^b]", 1, {S("a")}, {0}, 2, "\0b"s},
+        {__LINE__, "\0x"s, "%[^x]", 0, {U}, {0}, 1, "\0x"s},
+        // Ends compare as signed chars; a range over the NUL byte hides the
+        // members added after it.
+        {__LINE__, "\xF0\x01z", "%[\x80-\x02z]", 1, {S("\xF0")}, {0x01}, 2, "\x01z"},
+        {__LINE__, "\xF0\x01z", "%[\x80-\x02z]", 1, {S("\xF0")}, {0x01}, 2, "\x01z", SIGNED},
+        {__LINE__, "z\xF0\x01", "%[z\x80-\x02]", 1, {S("z\xF0")}, {0x01}, 3, "\x01"},
+        {__LINE__, "\x7F\x80", "%[\x01-\xFF]", 0, {U}, {0x7F}, 1, "\x7F\x80"},
+        {__LINE__, "\xFF\x01-", "%[\xFF-\x01]", 1, {S("\xFF")}, {0x01}, 2, "\x01-"},
+        {__LINE__, "-", "%[\xFF-\x01]", 0, {U}, {'-'}, 1, "-"},
+        {__LINE__, "\xE9\xE9x", "%[\xE9]", 1, {S("\xE9\xE9")}, {'x'}, 3, "x"},
+        {__LINE__, "\xE9\xE9x", "%[\xE9]", 1, {S("\xE9\xE9")}, {'x'}, 3, "x", SIGNED},
+    });
+}
+
+// A format's multibyte characters are matched byte by byte where the
+// current locale says they are characters.
+TEST(ScanWalk, MultibyteCharacterInUtf8Locale)
+{
+    const char *previous = std::setlocale(LC_CTYPE, nullptr);
+    std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8") && !std::setlocale(LC_CTYPE, "C.utf8"))
+        GTEST_SKIP() << "no C.UTF-8 locale here";
+    run_rows({
+        {__LINE__, "\xC3\xA9!", "\xC3\xA9%c", 1, {C("!")}, {'!'}, 5, "", SIGNED},
+        {__LINE__, "\xC3\xA9!", "\xC3\xA9%c", 0, {}, {0xC3}, 1, "\xC3\xA9!"},
+        {__LINE__, "\xC3\xA8", "\xC3\xA9", 0, {}, {-88}, 2, "\xA8", SIGNED},
+        {__LINE__, "\xC3", "\xC3\xA9", -1, {}, {}, 2, "", SIGNED},
+    });
+    std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+} // namespace
