@@ -248,8 +248,8 @@ inline constexpr bool is_character_type =
 template <class A>
 constexpr ArgumentType argument_type()
 {
-    using T = std::remove_cvref_t<A>;
-    using D = std::decay_t<T>;
+    using T = std::remove_reference_t<A>;
+    using D = std::decay_t<A>;  // a const array stays read-only once decayed
     ArgumentType type;
     if constexpr (std::is_floating_point_v<D>) {
         type.fits = FIT_FLOATING;

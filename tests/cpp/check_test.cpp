@@ -1,0 +1,169 @@
+// The format checks that both the compile-time and the run-time path use,
+// run directly: how each walk finds the conversions and which argument each
+// one takes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tarvlib.hpp"
+
+namespace {
+
+using tarv::detail::FormatCheck;
+using tarv::detail::Problem;
+
+template <class... A>
+FormatCheck print_check(const char *format)
+{
+    static constexpr auto types = tarv::detail::argument_types<A...>();
+    return tarv::detail::check_print(format, types.data(), sizeof...(A));
+}
+
+template <class... A>
+FormatCheck scan_check(const char *format)
+{
+    static constexpr auto types = tarv::detail::argument_types<A...>();
+    return tarv::detail::check_scan(format, types.data(), sizeof...(A));
+}
+
+struct CheckCase {
+    int line;
+    FormatCheck (*check)(const char *);
+    const char *format;
+    Problem problem;
+    int argument;
+    char conversion;
+};
+
+enum Plain { plain };
+enum class Wide : long long { value };
+
+const CheckCase print_cases[] = {
+    {__LINE__, print_check<>, "", Problem::None, 0, 0},
+    {__LINE__, print_check<>, "no conversions", Problem::None, 0, 0},
+    {__LINE__, print_check<int>, "%d", Problem::None, 0, 0},
+    // Flags, width digits, precision digits and length letters in any mix.
+    {__LINE__, print_check<int>, "%-+ #0-12.34hlLhd", Problem::None, 0, 0},
+    {__LINE__, print_check<int>, "%.d", Problem::None, 0, 0},
+    // '*' takes an int for the width and for the precision, before the value.
+    {__LINE__, print_check<int, int, int>, "%*.*x", Problem::None, 0, 0},
+    {__LINE__, print_check<int, const char *>, "%-*s", Problem::None, 0, 0},
+    {__LINE__, print_check<const char *, int>, "%-*s", Problem::NeedsInteger, 1, '*'},
+    {__LINE__, print_check<int>, "%.*d", Problem::Missing, 2, 'd'},
+    {__LINE__, print_check<int>, "%*.*d", Problem::Missing, 2, '*'},
+    // Every integer conversion and 'c' take an integer of at most 32 bits.
+    {__LINE__, print_check<char, short, unsigned, Plain, bool, unsigned char, int, int>, "%d%i%u%Z%o%x%X%c",
+     Problem::None, 0, 0},
+    {__LINE__, print_check<long long>, "%Z", Problem::NeedsInteger, 1, 'Z'},
+    {__LINE__, print_check<Wide>, "%c", Problem::NeedsInteger, 1, 'c'},
+    {__LINE__, print_check<int *>, "%o", Problem::NeedsInteger, 1, 'o'},
+    {__LINE__, print_check<std::string>, "%d", Problem::NeedsInteger, 1, 'd'},
+    // Floating-point conversions take nothing, and a floating value is refused
+    // wherever it stands.
+    {__LINE__, print_check<>, "%e%E%f%g%G%5.2lf", Problem::None, 0, 0},
+    {__LINE__, print_check<int>, "%f%d", Problem::None, 0, 0},
+    {__LINE__, print_check<double, int>, "%f%d", Problem::Floating, 1, 'd'},
+    {__LINE__, print_check<double>, "%f", Problem::ExtraFloating, 1, 0},
+    {__LINE__, print_check<int, float>, "%d", Problem::ExtraFloating, 2, 0},
+    {__LINE__, print_check<long double>, "%s", Problem::Floating, 1, 's'},
+    // 's': char pointers, string objects, null.
+    {__LINE__, print_check<const char *, char *, std::string, std::nullptr_t, char[4]>, "%s%s%s%s%s",
+     Problem::None, 0, 0},
+    {__LINE__, print_check<const unsigned char *>, "%s", Problem::NeedsString, 1, 's'},
+    {__LINE__, print_check<int, int>, "%d%s", Problem::NeedsString, 2, 's'},
+    // 'p': any object pointer or null.
+    {__LINE__, print_check<int *, const char *, void *, const double *, std::nullptr_t>, "%p%p%p%p%p",
+     Problem::None, 0, 0},
+    {__LINE__, print_check<unsigned>, "%p", Problem::NeedsPointer, 1, 'p'},
+    // 'n': int*, short* when an 'h' comes without an 'l'.
+    {__LINE__, print_check<int *, short *, int *, int *, short *>, "%n%hn%hln%lhn%hLn", Problem::None, 0, 0},
+    {__LINE__, print_check<short *>, "%n", Problem::NeedsIntPointer, 1, 'n'},
+    {__LINE__, print_check<unsigned *>, "%ln", Problem::NeedsIntPointer, 1, 'n'},
+    {__LINE__, print_check<int *>, "%hn", Problem::NeedsShortPointer, 1, 'n'},
+    // The escape, echoed conversions and '%' after flags take nothing.
+    {__LINE__, print_check<>, "%%%5%%-q%F%a", Problem::None, 0, 0},
+    {__LINE__, print_check<int>, "%*k", Problem::None, 0, 0},
+    {__LINE__, print_check<int>, "%%d", Problem::Extra, 1, 0},
+    {__LINE__, print_check<int, int>, "%d%%", Problem::Extra, 2, 0},
+    // A format may not stop inside a specification.
+    {__LINE__, print_check<>, "%", Problem::EndsInsideSpecification, 0, 0},
+    {__LINE__, print_check<int>, "%d%-0", Problem::EndsInsideSpecification, 0, 0},
+    {__LINE__, print_check<int>, "%5.3l", Problem::EndsInsideSpecification, 0, 0},
+    {__LINE__, print_check<int>, "%*", Problem::EndsInsideSpecification, 0, 0},
+    {__LINE__, print_check<>, nullptr, Problem::EndsInsideSpecification, 0, 0},
+};
+
+const CheckCase scan_cases[] = {
+    {__LINE__, scan_check<>, "", Problem::None, 0, 0},
+    {__LINE__, scan_check<>, " literal %% text ", Problem::None, 0, 0},
+    // Integers: int*, or short* with an 'h' and no 'l'; the unsigned
+    // conversions take unsigned destinations too.
+    {__LINE__, scan_check<int *, int *, short *, int *, short *, short *>, "%d%5i%hd%hld%hLd%hhi", Problem::None, 0, 0},
+    {__LINE__, scan_check<unsigned *, int *, unsigned *, unsigned short *, short *>, "%u%o%x%hX%hu", Problem::None, 0, 0},
+    {__LINE__, scan_check<unsigned *>, "%d", Problem::NeedsIntPointer, 1, 'd'},
+    {__LINE__, scan_check<long long *>, "%x", Problem::NeedsIntOrUnsignedPointer, 1, 'x'},
+    {__LINE__, scan_check<int *>, "%hi", Problem::NeedsShortPointer, 1, 'i'},
+    {__LINE__, scan_check<unsigned *>, "%ho", Problem::NeedsShortOrUnsignedShortPointer, 1, 'o'},
+    {__LINE__, scan_check<const int *>, "%d", Problem::NeedsIntPointer, 1, 'd'},
+    {__LINE__, scan_check<int>, "%d", Problem::NeedsIntPointer, 1, 'd'},
+    // Floating point: float*, double* with 'l' or 'L'.
+    {__LINE__, scan_check<float *, double *, double *, float *, double *>, "%e%lE%Lf%hg%lhG", Problem::None, 0, 0},
+    {__LINE__, scan_check<double *>, "%f", Problem::NeedsFloatPointer, 1, 'f'},
+    {__LINE__, scan_check<float *>, "%lg", Problem::NeedsDoublePointer, 1, 'g'},
+    {__LINE__, scan_check<long double *>, "%LE", Problem::NeedsDoublePointer, 1, 'E'},
+    {__LINE__, scan_check<float>, "%f", Problem::NeedsFloatPointer, 1, 'f'},
+    // Text: byte pointers; an array must fit the field and its terminator.
+    {__LINE__, scan_check<char *, unsigned char *, signed char *>, "%s%c%[a]", Problem::None, 0, 0},
+    {__LINE__, scan_check<char (&)[8], char (&)[8], char (&)[8], char (&)[1]>, "%7s%8c%7[^,]%c", Problem::None, 0, 0},
+    {__LINE__, scan_check<char (&)[8]>, "%8s", Problem::ArrayTooSmall, 1, 's'},
+    {__LINE__, scan_check<char (&)[8]>, "%0s", Problem::ArrayTooSmall, 1, 's'},
+    {__LINE__, scan_check<char (&)[8]>, "%[a]", Problem::ArrayTooSmall, 1, '['},
+    {__LINE__, scan_check<char (&)[8]>, "%9c", Problem::ArrayTooSmall, 1, 'c'},
+    {__LINE__, scan_check<int *>, "%s", Problem::NeedsCharPointer, 1, 's'},
+    {__LINE__, scan_check<const char *>, "%c", Problem::NeedsCharPointer, 1, 'c'},
+    // 'n' takes an int* whatever its length letters; 'p' a void**.
+    {__LINE__, scan_check<int *, int *, void **, const void **>, "%n%hn%p%lp", Problem::None, 0, 0},
+    {__LINE__, scan_check<short *>, "%hn", Problem::NeedsIntPointer, 1, 'n'},
+    {__LINE__, scan_check<int *>, "%p", Problem::NeedsVoidPointerPointer, 1, 'p'},
+    // '*' suppresses the destination; '%%' and ignored conversions take none.
+    {__LINE__, scan_check<int *>, "%*d%*s%*[abc]%*c%*n%d", Problem::None, 0, 0},
+    {__LINE__, scan_check<int *>, "%%%5%%q%Z%d", Problem::None, 0, 0},
+    {__LINE__, scan_check<int *>, "%*d", Problem::Extra, 1, 0},
+    {__LINE__, scan_check<int *>, "%d%d", Problem::Missing, 2, 'd'},
+    // A scanset ends at its first ']' after the optional '^'; a ']' there
+    // closes an empty set; the format goes on after the set.
+    {__LINE__, scan_check<char *, char *>, "%[a-z]]%[^]a]", Problem::EmptyScanset, 0, 0},
+    {__LINE__, scan_check<char *, int *>, "%[a-z]]%d", Problem::None, 0, 0},
+    {__LINE__, scan_check<char *, int *>, "%[%d]", Problem::ScansetStartsWithPercent, 0, 0},
+    {__LINE__, scan_check<char *, int *>, "%[^%d]%d", Problem::None, 0, 0},
+    {__LINE__, scan_check<char *>, "%[]", Problem::EmptyScanset, 0, 0},
+    {__LINE__, scan_check<char *>, "%[^]x]", Problem::EmptyScanset, 0, 0},
+    {__LINE__, scan_check<char *>, "%[abc", Problem::UnclosedScanset, 0, 0},
+    {__LINE__, scan_check<char *>, "%[^", Problem::UnclosedScanset, 0, 0},
+    {__LINE__, scan_check<>, "%*[", Problem::UnclosedScanset, 0, 0},
+    {__LINE__, scan_check<>, "%", Problem::EndsInsideSpecification, 0, 0},
+    {__LINE__, scan_check<>, "%*12hL", Problem::EndsInsideSpecification, 0, 0},
+};
+
+void run(const CheckCase *cases, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const CheckCase &c = cases[i];
+        SCOPED_TRACE(c.line);
+        FormatCheck got = c.check(c.format);
+        EXPECT_EQ(static_cast<int>(got.problem), static_cast<int>(c.problem));
+        EXPECT_EQ(got.argument, c.argument);
+        EXPECT_EQ(got.conversion, c.conversion);
+    }
+}
+
+TEST(FormatCheck, Print) { run(print_cases, std::size(print_cases)); }
+TEST(FormatCheck, Scan) { run(scan_cases, std::size(scan_cases)); }
+
+// The compile-time path runs the same checks.
+constexpr auto one_int = tarv::detail::argument_types<int>();
+static_assert(tarv::detail::check_print("%d", one_int.data(), 1).problem == Problem::None);
+constexpr auto small_array = tarv::detail::argument_types<char (&)[4]>();
+static_assert(tarv::detail::check_scan("%4s", small_array.data(), 1).problem == Problem::ArrayTooSmall);
+
+}  // namespace
