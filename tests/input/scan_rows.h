@@ -97,4 +97,33 @@ inline int scan_into(RecordingStream *stream, const char *format, Destinations *
     return scan_list(stream, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
 }
 
+struct ScanCase {
+    int line;
+    std::string input;
+    const char *format;
+    int result;
+    std::vector<Out> outs;
+    std::vector<int> unreads;  // every unreader call, in order
+    int reader_calls;
+    std::string rest;          // what the stream still holds, pushed-back character first
+    ReaderKind kind = ReaderKind::Unsigned;
+};
+
+inline void run_rows(const std::vector<ScanCase> &rows)
+{
+    for (const ScanCase &c : rows) {
+        SCOPED_TRACE("row at line " + std::to_string(c.line));
+        RecordingStream stream = recording_stream(c.input, c.kind);
+        Destinations d;
+        prepare(&d, c.outs);
+        int result = scan_into(&stream, c.format, &d);
+        EXPECT_EQ(result, c.result);
+        expect_destinations(d, c.outs);
+        EXPECT_EQ(stream.unreader_calls, c.unreads);
+        EXPECT_EQ(stream.reader_calls, c.reader_calls);
+        EXPECT_EQ(recording_rest(stream), c.rest);
+        EXPECT_EQ(stream.contract_violations, 0);
+    }
+}
+
 } // namespace scan_test
