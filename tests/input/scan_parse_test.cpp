@@ -1,0 +1,227 @@
+// The pieces of the input format language that the tool reuses: the
+// specification parser, the conversion table and the scanset parser.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "input/scan_call.h"
+#include "input/scan_spec.h"
+
+namespace {
+
+struct SpecCase {
+    int line;
+    const char *text;  // what follows the '%'
+    bool assign, short_length, long_length, long_double;
+    int width;
+    char conversion;
+    int consumed;
+};
+
+const SpecCase spec_cases[] = {
+    {__LINE__, "d", true, false, false, false, -1, 'd', 1},
+    {__LINE__, "*d", false, false, false, false, -1, 'd', 2},
+    {__LINE__, "12s", true, false, false, false, 12, 's', 3},
+    {__LINE__, "0d", true, false, false, false, -1, 'd', 2},
+    {__LINE__, "000d", true, false, false, false, -1, 'd', 4},
+    {__LINE__, "2147483647c", true, false, false, false, 2147483647, 'c', 11},
+    {__LINE__, "2147483648c", true, false, false, false, -1, 'c', 11},
+    {__LINE__, "99999999999999999999999x", true, false, false, false, -1, 'x', 24},
+    {__LINE__, "*3hd", false, true, false, false, 3, 'd', 4},
+    {__LINE__, "lhLf", true, true, true, true, -1, 'f', 4},
+    {__LINE__, "Lf", true, false, false, true, -1, 'f', 2},
+    {__LINE__, "hhn", true, true, false, false, -1, 'n', 3},
+    {__LINE__, "5[abc]", true, false, false, false, 5, '[', 2},
+    {__LINE__, "%", true, false, false, false, -1, '%', 1},
+    {__LINE__, "q", true, false, false, false, -1, 'q', 1},
+    // '*' is taken first only; flags of the writer mean nothing here.
+    {__LINE__, "3*d", true, false, false, false, 3, '*', 2},
+    {__LINE__, "-5d", true, false, false, false, -1, '-', 1},
+    // The format ends inside the specification: the position stays on NUL.
+    {__LINE__, "", true, false, false, false, -1, '\0', 0},
+    {__LINE__, "*12hl", false, true, true, false, 12, '\0', 5},
+};
+
+TEST(ScanSpecParser, Table)
+{
+    for (const SpecCase &c : spec_cases) {
+        SCOPED_TRACE(c.line);
+        ScanSpec spec;
+        std::memset(&spec, 0x5A, sizeof spec);
+        const char *end = ansi_parse_scan_spec(c.text, &spec);
+        EXPECT_EQ(end - c.text, c.consumed);
+        EXPECT_EQ(spec.assign, c.assign);
+        EXPECT_EQ(spec.short_length, c.short_length);
+        EXPECT_EQ(spec.long_length, c.long_length);
+        EXPECT_EQ(spec.long_double, c.long_double);
+        EXPECT_EQ(spec.width, c.width);
+        EXPECT_EQ(spec.conversion, static_cast<unsigned char>(c.conversion));
+    }
+}
+
+TEST(ScanSpecParser, ConversionTable)
+{
+    struct Row { char conversion; ConversionKind kind; int base; };
+    const Row rows[] = {
+        {'d', CONVERT_INTEGER, 10}, {'u', CONVERT_INTEGER, 10}, {'i', CONVERT_INTEGER, 0},
+        {'o', CONVERT_INTEGER, 8},  {'x', CONVERT_INTEGER, 16}, {'X', CONVERT_INTEGER, 16},
+        {'p', CONVERT_INTEGER, 16}, {'e', CONVERT_FLOAT, 0},    {'E', CONVERT_FLOAT, 0},
+        {'f', CONVERT_FLOAT, 0},    {'g', CONVERT_FLOAT, 0},    {'G', CONVERT_FLOAT, 0},
+        {'c', CONVERT_CHARS, 0},    {'s', CONVERT_WORD, 0},     {'[', CONVERT_SET, 0},
+        {'n', CONVERT_COUNT, 0},    {'%', CONVERT_PERCENT, 0},
+    };
+    int known = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.conversion);
+        ScanConversion conversion = ansi_scan_conversion(static_cast<unsigned char>(row.conversion));
+        EXPECT_EQ(conversion.kind, row.kind);
+        if (row.kind == CONVERT_INTEGER)
+            EXPECT_EQ(conversion.base, row.base);
+    }
+    for (int byte = 0; byte < 256; ++byte)
+        known += ansi_scan_conversion(static_cast<unsigned char>(byte)).kind != CONVERT_IGNORED;
+    // Everything else ('F', 'a', 'S', 'C', 'Z', ...) is ignored.
+    EXPECT_EQ(known, static_cast<int>(std::size(rows)));
+}
+
+struct SetCase {
+    int line;
+    const char *text;    // what follows the '['
+    int consumed;        // -1: the format ends before the set does
+    bool negated;
+    std::string members; // every byte accepted, in ascending order (NUL first when accepted)
+};
+
+std::string every_byte_but(const std::string &excluded)
+{
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte)
+        if (excluded.find(static_cast<char>(byte)) == std::string::npos)
+            bytes.push_back(static_cast<char>(byte));
+    return bytes;
+}
+
+std::string byte_range(int first, int last)
+{
+    std::string bytes;
+    for (int byte = first; byte <= last; ++byte)
+        bytes.push_back(static_cast<char>(byte));
+    return bytes;
+}
+
+using namespace std::string_literals;
+
+const SetCase set_cases[] = {
+    {__LINE__, "abc]", 4, false, "\0abc"s},
+    {__LINE__, "a-c]x", 4, false, "\0abc"s},
+    {__LINE__, "]", 1, false, "\0"s},
+    {__LINE__, "^]", 2, true, every_byte_but("\0"s)},
+    {__LINE__, "^abc]", 5, true, every_byte_but("\0abc"s)},
+    {__LINE__, "]a]", 1, false, "\0"s},
+    {__LINE__, "a-]", 3, false, "\0-a"s},
+    {__LINE__, "-a]", 3, false, "\0-a"s},
+    {__LINE__, "z-a]", 4, false, "\0-az"s},
+    {__LINE__, "a-a]", 4, false, "\0a"s},
+    {__LINE__, "a-b]", 4, false, "\0ab"s},
+    {__LINE__, "a-c-e]", 6, false, "\0abcde"s},
+    {__LINE__, "A-z]", 4, false, "\0"s + byte_range('A', 'z')},
+    {__LINE__, "^-]", 3, true, every_byte_but("\0-"s)},
+    {__LINE__, "abc", -1, false, ""},
+    {__LINE__, "^", -1, true, ""},
+    {__LINE__, "", -1, false, ""},
+    {__LINE__, "a-", -1, false, ""},
+    // Ends compare as signed chars: 0x80 is the lowest byte and 0x7F the
+    // highest, and a range over the NUL byte hides what follows it.
+    {__LINE__, "\x80-\xFF]", 4, false, "\0"s + byte_range(0x80, 0xFF)},
+    {__LINE__, "\x01-\xFF]", 4, false, "\0\x01-\xFF"s},
+    {__LINE__, "\xF0-\x05]", 4, false, "\0"s + byte_range(0xF0, 0xFF)},
+    {__LINE__, "x\xF0-\x05y]", 6, false, "\0x"s + byte_range(0xF0, 0xFF)},
+    {__LINE__, "^\xF0-\x05y]", 6, true, every_byte_but("\0"s + byte_range(0xF0, 0xFF))},
+    // A set of every byte, far beyond the 199 members the work area holds.
+    {__LINE__, "\x80-\x7F]", 4, false, "\0"s + byte_range(0x80, 0xFF)},
+    {__LINE__, "\x01-\x7F\x80-\xFF]", 7, false, byte_range(0, 0xFF)},
+};
+
+TEST(ScanSetParser, Table)
+{
+    for (const SetCase &c : set_cases) {
+        SCOPED_TRACE(c.line);
+        ScanSet set;
+        std::memset(&set, 0x5A, sizeof set);
+        const char *end = ansi_parse_scanset(c.text, &set);
+        if (c.consumed < 0) {
+            EXPECT_EQ(end, nullptr);
+            continue;
+        }
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end - c.text, c.consumed);
+        EXPECT_EQ(set.negated, c.negated);
+        std::string accepted;
+        for (int byte = 0; byte < 256; ++byte)
+            if (set.accepts[byte])
+                accepted.push_back(static_cast<char>(byte));
+        EXPECT_EQ(accepted, c.members);
+    }
+}
+
+// The table answers as a byte search in the member list would, for every
+// byte, on sets built from every pair of range ends around the NUL byte.
+TEST(ScanSetParser, AgreesWithByteSearch)
+{
+    const int ends[] = {0x01, 0x02, 0x30, 0x7E, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
+    for (int low : ends)
+        for (int high : ends) {
+            char format[] = {'q', static_cast<char>(low), '-', static_cast<char>(high), 'r', ']', '\0'};
+            SCOPED_TRACE(std::to_string(low) + "-" + std::to_string(high));
+            // The member list as written out in order, cut at its first NUL.
+            std::string list = "q";
+            if (static_cast<signed char>(low) <= static_cast<signed char>(high)) {
+                list.push_back(static_cast<char>(low));
+                for (int v = static_cast<signed char>(low) + 1; v < static_cast<signed char>(high); ++v)
+                    list.push_back(static_cast<char>(v));
+                list.push_back(static_cast<char>(high));
+            } else {
+                list += std::string{static_cast<char>(low), '-', static_cast<char>(high)};
+            }
+            list.push_back('r');
+            ScanSet set;
+            ASSERT_NE(ansi_parse_scanset(format, &set), nullptr);
+            for (int byte = 0; byte < 256; ++byte)
+                EXPECT_EQ(set.accepts[byte], std::strchr(list.c_str(), byte) != nullptr) << "byte " << byte;
+        }
+}
+
+struct DecimalCase {
+    int line;
+    const char *field;
+    bool converts;
+    double value;
+};
+
+const DecimalCase decimal_cases[] = {
+    {__LINE__, "1.5", true, 1.5},
+    {__LINE__, "-.5", true, -0.5},
+    {__LINE__, "5.", true, 5.0},
+    {__LINE__, "1e5", true, 1e5},
+    {__LINE__, "1.25e-3", true, 1.25e-3},
+    {__LINE__, ".", false, 0},
+    {__LINE__, "-.", false, 0},
+    {__LINE__, ".e5", false, 0},
+    {__LINE__, "e5", false, 0},
+    {__LINE__, "+", false, 0},
+};
+
+TEST(DecimalConversion, Table)
+{
+    for (const DecimalCase &c : decimal_cases) {
+        SCOPED_TRACE(c.line);
+        double value = -123;
+        EXPECT_EQ(ansi_convert_decimal(c.field, static_cast<int>(std::strlen(c.field)), &value), c.converts);
+        if (c.converts)
+            EXPECT_EQ(value, c.value);
+    }
+}
+
+} // namespace
