@@ -1,0 +1,46 @@
+# Steps of the package tests.
+#   STEP=install: install BUILD_DIR into PREFIX, afresh.
+#   STEP=consume: configure, build and run the consumer project in WORK_DIR
+#     against PREFIX, finding tarvlib with FIND (package or pkg-config).
+# Also: GENERATOR, C_COMPILER, CXX_COMPILER, C_FLAGS, CXX_FLAGS,
+# LINKER_FLAGS, LIBDIR (the install's library directory, relative), EMULATOR.
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "failed (${result}): ${command}\n${output}")
+  endif()
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+if(STEP STREQUAL "install")
+  file(REMOVE_RECURSE ${PREFIX})
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+  return()
+endif()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
+# Nothing but the installed copy may be found.
+set(ENV{CMAKE_PREFIX_PATH} "")
+run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK_DIR} -G ${GENERATOR}
+    -DTARV_FIND=${FIND}
+    -DCMAKE_PREFIX_PATH=${PREFIX}
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_C_COMPILER=${C_COMPILER}
+    -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    "-DCMAKE_C_FLAGS=${C_FLAGS}"
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
+run(${CMAKE_COMMAND} --build ${WORK_DIR})
+set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
+run(${EMULATOR} ${WORK_DIR}/cpp_consumer)
+set(cpp_output "${output}")
+run(${EMULATOR} ${WORK_DIR}/c_consumer)
+set(c_output "${output}")
+set(expected_cpp "written 11 stored 3 key id id 42 hex 255 rest newline\n")
+set(expected_c "c line first\n")
+if(NOT cpp_output STREQUAL expected_cpp OR NOT c_output STREQUAL expected_c)
+  message(FATAL_ERROR "unexpected output:\n${cpp_output}${c_output}")
+endif()
