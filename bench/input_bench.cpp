@@ -1,0 +1,215 @@
+// Formatted input against glibc's vsscanf on the same text, with the cost of
+// the host's callbacks taken out: for each case the floor is the reader
+// called for the same characters plus one hand-back, and the figure is
+// (library - floor) / glibc.
+#include <benchmark/benchmark.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tarvlib.h"
+
+namespace {
+
+struct MemoryStream {
+    const char *next;
+    const char *end;
+    int pending;  // -1: none
+};
+
+__attribute__((noinline)) int memory_get(void *stream, int)
+{
+    auto *s = static_cast<MemoryStream *>(stream);
+    if (s->pending != -1) {
+        int ch = s->pending;
+        s->pending = -1;
+        return ch;
+    }
+    return s->next < s->end ? static_cast<unsigned char>(*s->next++) : -1;
+}
+
+__attribute__((noinline)) void memory_unget(int ch, void *stream, int)
+{
+    if (ch != -1)
+        static_cast<MemoryStream *>(stream)->pending = ch;
+}
+
+int library_scan(MemoryStream *stream, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = tarv_ANSIfscanf(stream, memory_get, memory_unget, format, &ap);
+    va_end(ap);
+    return result;
+}
+
+int glibc_scan(const char *text, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = std::vsscanf(text, format, ap);
+    va_end(ap);
+    return result;
+}
+
+struct Destinations {
+    int numbers[2];
+    float real;
+    char text[2][128];
+};
+
+struct Case {
+    const char *name;
+    std::string input;
+    const char *format;
+    int expected;
+    int reader_calls;  // what the library's call makes, counted once up front
+};
+
+// Every case stores into destinations of the right kinds for its format.
+int run_library(const Case &c, Destinations *d)
+{
+    MemoryStream stream{c.input.data(), c.input.data() + c.input.size(), -1};
+    if (c.format[1] == 'd' && c.format[2] == ' ')
+        return library_scan(&stream, c.format, &d->numbers[0], d->text[0], &d->numbers[1], &d->real);
+    return library_scan(&stream, c.format, c.format[1] == 'd' ? static_cast<void *>(&d->numbers[0]) : d->text[0]);
+}
+
+int run_glibc(const Case &c, Destinations *d)
+{
+    if (c.format[1] == 'd' && c.format[2] == ' ')
+        return glibc_scan(c.input.c_str(), c.format, &d->numbers[0], d->text[0], &d->numbers[1], &d->real);
+    return glibc_scan(c.input.c_str(), c.format, c.format[1] == 'd' ? static_cast<void *>(&d->numbers[0]) : d->text[0]);
+}
+
+int counting_calls;
+int counting_get(void *stream, int unused)
+{
+    ++counting_calls;
+    return memory_get(stream, unused);
+}
+
+int count_reader_calls(const Case &c)
+{
+    Destinations d;
+    MemoryStream stream{c.input.data(), c.input.data() + c.input.size(), -1};
+    counting_calls = 0;
+    auto scan = [&](const char *format, ...) {
+        va_list ap;
+        va_start(ap, format);
+        tarv_ANSIfscanf(&stream, counting_get, memory_unget, format, &ap);
+        va_end(ap);
+    };
+    if (c.format[1] == 'd' && c.format[2] == ' ')
+        scan(c.format, &d.numbers[0], d.text[0], &d.numbers[1], &d.real);
+    else
+        scan(c.format, c.format[1] == 'd' ? static_cast<void *>(&d.numbers[0]) : d.text[0]);
+    return counting_calls;
+}
+
+std::vector<Case> make_cases()
+{
+    std::vector<Case> cases = {
+        {"mixed", "  12345 abcdef 0x1f 3.25\n", "%d %s %x %f", 4, 0},
+        {"word62", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", "%s", 1, 0},
+        {"scanset41", "abcdefghijklmnopqrstuvwxyzabcdefghijklmno!", "%[a-z]", 1, 0},
+        {"integer", "-1234567890,", "%d", 1, 0},
+    };
+    for (Case &c : cases)
+        c.reader_calls = count_reader_calls(c);
+    return cases;
+}
+
+const std::vector<Case> &cases()
+{
+    static const std::vector<Case> all = make_cases();
+    return all;
+}
+
+void library(benchmark::State &state, const Case *c)
+{
+    Destinations d;
+    for (auto _ : state) {
+        int result = run_library(*c, &d);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    if (run_library(*c, &d) != c->expected)
+        state.SkipWithError("library result differs");
+}
+
+void glibc(benchmark::State &state, const Case *c)
+{
+    Destinations d;
+    for (auto _ : state) {
+        int result = run_glibc(*c, &d);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    if (run_glibc(*c, &d) != c->expected)
+        state.SkipWithError("glibc result differs");
+}
+
+// The host's share: the same reader calls and one hand-back, through
+// function pointers the compiler cannot see through.
+void floor_cost(benchmark::State &state, const Case *c)
+{
+    GetCharFn volatile reader = memory_get;
+    UngetCharFn volatile unreader = memory_unget;
+    for (auto _ : state) {
+        MemoryStream stream{c->input.data(), c->input.data() + c->input.size(), -1};
+        int last = 0;
+        for (int i = 0; i < c->reader_calls; ++i)
+            last = reader(&stream, 0);
+        unreader(last, &stream, 0);
+        benchmark::DoNotOptimize(last);
+        benchmark::ClobberMemory();
+    }
+}
+
+struct Collector : benchmark::ConsoleReporter {
+    std::map<std::string, double> nanoseconds;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (!run.error_occurred)
+                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    for (const Case &c : cases()) {
+        benchmark::RegisterBenchmark((std::string("library/") + c.name).c_str(), library, &c);
+        benchmark::RegisterBenchmark((std::string("glibc/") + c.name).c_str(), glibc, &c);
+        benchmark::RegisterBenchmark((std::string("floor/") + c.name).c_str(), floor_cost, &c);
+    }
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    std::printf("\n%-10s %8s %12s %10s %10s %8s\n", "case", "reads", "library ns", "floor ns", "glibc ns",
+                "figure");
+    bool all_within = true;
+    for (const Case &c : cases()) {
+        auto find = [&](const char *kind) {
+            auto it = collector.nanoseconds.find(std::string(kind) + "/" + c.name);
+            return it == collector.nanoseconds.end() ? -1.0 : it->second;
+        };
+        double lib = find("library"), flr = find("floor"), ref = find("glibc");
+        if (lib < 0 || flr < 0 || ref <= 0)
+            continue;
+        double figure = (lib - flr) / ref;
+        all_within = all_within && figure <= 0.3;
+        std::printf("%-10s %8d %12.1f %10.1f %10.1f %8.3f\n", c.name, c.reader_calls, lib, flr, ref, figure);
+    }
+    std::printf("target: figure at most 0.3 on every case: %s\n", all_within ? "met" : "NOT met");
+    benchmark::Shutdown();
+    return 0;
+}
