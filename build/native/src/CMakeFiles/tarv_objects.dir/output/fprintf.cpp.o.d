@@ -1,4 +1,0 @@
-src/CMakeFiles/tarv_objects.dir/output/fprintf.cpp.o: \
- /work/main/src/output/fprintf.cpp /usr/include/stdc-predef.h \
- /work/main/src/platform/export.h /work/main/include/tarvlib.h \
- /usr/lib/gcc/x86_64-linux-gnu/12/include/stdarg.h

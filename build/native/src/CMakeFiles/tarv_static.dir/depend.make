@@ -1,2 +1,0 @@
-# Empty dependencies file for tarv_static.
-# This may be replaced when dependencies are built.
