@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -170,13 +171,21 @@ void floor_cost(benchmark::State &state, const Case *c)
     }
 }
 
+// Keeps the best repetition of each benchmark: on a shared machine noise
+// only ever adds time.
 struct Collector : benchmark::ConsoleReporter {
     std::map<std::string, double> nanoseconds;
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            if (!run.error_occurred)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        for (const Run &run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            std::string name = run.run_name.str();
+            double time = run.GetAdjustedCPUTime();
+            auto it = nanoseconds.find(name);
+            if (it == nanoseconds.end() || time < it->second)
+                nanoseconds[name] = time;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -190,11 +199,20 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((std::string("glibc/") + c.name).c_str(), glibc, &c);
         benchmark::RegisterBenchmark((std::string("floor/") + c.name).c_str(), floor_cost, &c);
     }
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions unless the command line says otherwise.
+    std::vector<char *> arguments(argv, argv + argc);
+    bool repetitions_given = false;
+    for (char *argument : arguments)
+        repetitions_given = repetitions_given || std::strncmp(argument, "--benchmark_repetitions", 23) == 0;
+    char default_repetitions[] = "--benchmark_repetitions=5";
+    if (!repetitions_given)
+        arguments.push_back(default_repetitions);
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    std::printf("\n%-10s %8s %12s %10s %10s %8s\n", "case", "reads", "library ns", "floor ns", "glibc ns",
+    std::printf("\nbest of the repetitions, CPU time per call\n%-10s %8s %12s %10s %10s %8s\n", "case", "reads", "library ns", "floor ns", "glibc ns",
                 "figure");
     bool all_within = true;
     for (const Case &c : cases()) {

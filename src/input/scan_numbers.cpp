@@ -1,5 +1,6 @@
 // Numeric fields: integers in bases 8, 10 and 16 (or as their prefix says),
 // and decimal floating-point numbers.
+#include <cfloat>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,72 @@ ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, const Inte
     return SCAN_NEXT_DIRECTIVE;
 }
 
+// Fields of a few digits and a small exponent are worked out directly: a
+// mantissa below 2^53 and a power of ten up to 1e22 are both exact doubles,
+// so one multiplication or division rounds the exact decimal value once,
+// which is what a correctly rounding strtod gives too. Only where doubles
+// are computed at double precision and strtod is known to round correctly.
+#if defined(__GLIBC__) && FLT_EVAL_METHOD == 0
+constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+bool ansi_convert_short_decimal(const char *field, double *value)
+{
+    const char *p = field;
+    bool negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    uint64_t mantissa = 0;
+    int significant = 0, fraction_digits = 0;
+    bool point = false, any_digit = false;
+    for (;; ++p) {
+        unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+        if (digit < 10) {
+            any_digit = true;
+            if ((mantissa || digit) && ++significant > 19)
+                return false;
+            mantissa = mantissa * 10 + digit;
+            fraction_digits += point;
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!any_digit || mantissa > (uint64_t{1} << 53))
+        return false;
+    int exponent = 0;
+    if (*p == 'e') {
+        ++p;
+        bool negative_exponent = *p == '-';
+        if (*p == '+' || *p == '-')
+            ++p;
+        for (unsigned digit; (digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
+            if (exponent < 1000)
+                exponent = exponent * 10 + static_cast<int>(digit);
+        if (negative_exponent)
+            exponent = -exponent;
+    }
+    if (*p != '\0')
+        return false;
+    int scale = exponent - fraction_digits;
+    double magnitude = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        if (scale < -22 || scale > 22)
+            return false;
+        magnitude = scale < 0 ? magnitude / EXACT_POWERS_OF_TEN[-scale] : magnitude * EXACT_POWERS_OF_TEN[scale];
+    }
+    *value = negative ? -magnitude : magnitude;
+    return true;
+}
+#else
+bool ansi_convert_short_decimal(const char *, double *)
+{
+    return false;
+}
+#endif
+
 } // namespace
 
 ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
@@ -171,6 +238,8 @@ ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
 
 bool ansi_convert_decimal(const char *field, int length, double *value)
 {
+    if (ansi_convert_short_decimal(field, value))
+        return true;
     char *end;
     *value = std::strtod(field, &end);
     const char *point = static_cast<const char *>(std::memchr(field, '.', static_cast<size_t>(length)));

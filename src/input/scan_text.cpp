@@ -12,7 +12,8 @@ const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
     if (scanset->negated)
         ++p;
 
-    bool member[256] = {};
+    bool *member = scanset->accepts;
+    std::memset(member, 0, sizeof scanset->accepts);
     member[0] = true;
     bool visible = true;  // no NUL byte has entered the list yet
     bool has_previous = false;
@@ -25,6 +26,19 @@ const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
         previous = static_cast<signed char>(byte);
         has_previous = true;
     };
+    // Bytes from..to, both taken as signed chars, in that order. Each side
+    // of the NUL byte is one run of bytes.
+    auto add_run = [&](int from, int to) {
+        if (!visible)
+            return;
+        if (from <= 0 && to >= 0) {
+            if (from < 0)
+                std::memset(member + (from & 0xFF), 1, static_cast<size_t>(-from));
+            visible = false;
+        } else {
+            std::memset(member + (from & 0xFF), 1, static_cast<size_t>(to - from + 1));
+        }
+    };
 
     for (;; ++p) {
         unsigned char byte = static_cast<unsigned char>(*p);
@@ -32,20 +46,24 @@ const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
             return nullptr;
         if (byte == ']')
             break;
-        // A range adds the bytes strictly between its ends; the upper end
-        // comes in as an ordinary member on the next turn. Ends compare as
-        // signed chars, so a range can run from 0x80 up through the NUL.
+        // A range adds the bytes strictly between its ends, then its upper
+        // end as an ordinary member, even when that end is a '-' itself.
+        // Ends compare as signed chars, so a range can run from 0x80 up
+        // through the NUL byte.
         signed char following = static_cast<signed char>(p[1]);
         if (byte == '-' && has_previous && following != '\0' && following != ']' &&
             previous <= following) {
-            for (int between = previous + 1; between < following; ++between)
-                add(static_cast<unsigned char>(between));
+            if (previous + 1 < following)
+                add_run(previous + 1, following - 1);
+            add(static_cast<unsigned char>(following));
+            ++p;
             continue;
         }
         add(byte);
     }
-    for (int byte = 0; byte < 256; ++byte)
-        scanset->accepts[byte] = member[byte] != scanset->negated;
+    if (scanset->negated)
+        for (bool &accepted : scanset->accepts)
+            accepted = !accepted;
     return p + 1;
 }
 
@@ -90,13 +108,28 @@ ScanOutcome ansi_scan_word(ScanCall *call, const ScanSpec *spec)
         return SCAN_NEXT_DIRECTIVE;
 
     // The walk skipped white space, so the word has at least one character.
-    long long room = spec->width < 0 ? LLONG_MAX : spec->width;
-    char *out = destination;
-    do {
-        if (out)
-            *out++ = static_cast<char>(input->lookahead);
-        ansi_read_next(input);
-    } while (--room > 0 && input->lookahead != -1 && !ansi_is_space(input->lookahead));
+    // The loop keeps the lookahead in a local and writes it back at the end;
+    // without a destination the characters go to a scratch byte.
+    char scratch;
+    char *out = destination ? destination : &scratch;
+    const int step = destination ? 1 : 0;
+    const unsigned long long width =
+        spec->width < 0 ? ULLONG_MAX : static_cast<unsigned long long>(spec->width);
+    unsigned long long room = width;  // goes down with every character read
+    GetCharFn reader = input->reader;
+    void *stream = input->stream;
+    int ch = input->lookahead;
+    for (;;) {
+        *out = static_cast<char>(ch);
+        out += step;
+        ch = reader(stream, 0);
+        if (ch == -1)
+            break;
+        if (--room == 0 || ansi_is_space(ch))
+            break;
+    }
+    input->lookahead = ch;
+    input->read_count += static_cast<int>(width - room);
     if (destination) {
         *out = '\0';
         ++call->assigned;
@@ -124,18 +157,26 @@ ScanOutcome ansi_scan_set(ScanCall *call, const ScanSpec *spec, const char **for
         return SCAN_FAILURE;
     *format = after;
 
-    long long room = spec->width < 0 ? LLONG_MAX : spec->width;
-    char *out = destination;
-    long long matched = 0;
-    while (room > 0 && input->lookahead != -1 && scanset.accepts[input->lookahead & 0xFF]) {
-        if (out)
-            *out++ = static_cast<char>(input->lookahead);
-        ++matched;
-        --room;
-        ansi_read_next(input);
-    }
-    if (matched == 0)
+    if (!scanset.accepts[input->lookahead & 0xFF])
         return SCAN_FAILURE;
+    char scratch;
+    char *out = destination ? destination : &scratch;
+    const int step = destination ? 1 : 0;
+    const unsigned long long width =
+        spec->width < 0 ? ULLONG_MAX : static_cast<unsigned long long>(spec->width);
+    unsigned long long room = width;  // goes down with every character read
+    GetCharFn reader = input->reader;
+    void *stream = input->stream;
+    int ch = input->lookahead;
+    do {
+        *out = static_cast<char>(ch);
+        out += step;
+        ch = reader(stream, 0);
+        if (ch == -1)
+            break;
+    } while (--room != 0 && scanset.accepts[ch & 0xFF]);
+    input->lookahead = ch;
+    input->read_count += static_cast<int>(width - room);
     if (destination) {
         *out = '\0';
         ++call->assigned;

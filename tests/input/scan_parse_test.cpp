@@ -127,6 +127,9 @@ const SetCase set_cases[] = {
     {__LINE__, "a-b]", 4, false, "\0ab"s},
     {__LINE__, "a-c-e]", 6, false, "\0abcde"s},
     {__LINE__, "A-z]", 4, false, "\0"s + byte_range('A', 'z')},
+    // The upper end of a range is an ordinary member, a '-' too.
+    {__LINE__, "!--x]", 5, false, "\0"s + byte_range('!', '-') + "x"},
+    {__LINE__, "!---]", 5, false, "\0"s + byte_range('!', '-')},
     {__LINE__, "^-]", 3, true, every_byte_but("\0-"s)},
     {__LINE__, "abc", -1, false, ""},
     {__LINE__, "^", -1, true, ""},
