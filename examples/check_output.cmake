@@ -1,7 +1,8 @@
 # Runs PROGRAM (through EMULATOR when there is one) with ARGUMENT and passes
 # when it exits with 0 and its standard output is exactly the EXPECTED file
 # (line ends compared without carriage returns).
-execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGUMENT}
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${PROGRAM} ${ARGUMENT}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 file(READ ${EXPECTED} expected)
 string(REPLACE "\r\n" "\n" output "${output}")

@@ -17,10 +17,32 @@
 
 namespace {
 
+// The arguments of each stand-in, as one record (callback types with a
+// calling-convention attribute do not sit well as template arguments).
+struct PrintCall {
+    PutCharFn sink;
+    void *stream;
+    const char *format;
+    va_list *args;
+};
+struct ScanCall {
+    void *stream;
+    GetCharFn reader;
+    UngetCharFn unreader;
+    const char *format;
+    va_list *args;
+};
+struct GetsCall {
+    GetCharFn reader;
+    char *buf;
+    int n;
+    void *stream;
+};
+
 int print_calls, scan_calls, gets_calls;
-std::function<int(PutCharFn, void *, const char *, va_list *)> print_hook;
-std::function<int(void *, GetCharFn, UngetCharFn, const char *, va_list *)> scan_hook;
-std::function<char *(GetCharFn, char *, int, void *)> gets_hook;
+std::function<int(const PrintCall &)> print_hook;
+std::function<int(const ScanCall &)> scan_hook;
+std::function<char *(const GetsCall &)> gets_hook;
 
 void reset_stand_ins()
 {
@@ -36,18 +58,18 @@ extern "C" {
 char *TARV_CDECL tarv_ANSIfgets(GetCharFn reader, char *buf, int n, void *stream)
 {
     ++gets_calls;
-    return gets_hook ? gets_hook(reader, buf, n, stream) : nullptr;
+    return gets_hook ? gets_hook({reader, buf, n, stream}) : nullptr;
 }
 int TARV_CDECL tarv_ANSIfprintf(PutCharFn sink, void *stream, const char *format, va_list *args)
 {
     ++print_calls;
-    return print_hook ? print_hook(sink, stream, format, args) : 0;
+    return print_hook ? print_hook({sink, stream, format, args}) : 0;
 }
 int TARV_CDECL tarv_ANSIfscanf(void *stream, GetCharFn reader, UngetCharFn unreader, const char *format,
                                va_list *args)
 {
     ++scan_calls;
-    return scan_hook ? scan_hook(stream, reader, unreader, format, args) : 0;
+    return scan_hook ? scan_hook({stream, reader, unreader, format, args}) : 0;
 }
 }
 
@@ -143,14 +165,14 @@ TEST(Arguments, ReachTheLibraryAsIntsAndPointers)
         reset_stand_ins();
         std::string format_seen;
         std::vector<std::string> values;
-        print_hook = [&](PutCharFn, void *, const char *format, va_list *args) {
-            format_seen = format;
-            values = read_arguments(c.signature, args);
+        print_hook = [&](const PrintCall &call) {
+            format_seen = call.format;
+            values = read_arguments(c.signature, call.args);
             return 11;
         };
-        scan_hook = [&](void *, GetCharFn, UngetCharFn, const char *format, va_list *args) {
-            format_seen = format;
-            values = read_arguments(c.signature, args);
+        scan_hook = [&](const ScanCall &call) {
+            format_seen = call.format;
+            values = read_arguments(c.signature, call.args);
             return 12;
         };
         int result = c.call();
@@ -204,9 +226,9 @@ SinkRun drive_sink(const std::vector<int> &chars, const std::function<int(tarv::
 {
     SinkRun run;
     reset_stand_ins();
-    print_hook = [&](PutCharFn put, void *stream, const char *, va_list *) {
+    print_hook = [&](const PrintCall &call) {
         for (int ch : chars) {
-            run.returned.push_back(put(ch, stream));
+            run.returned.push_back(call.sink(ch, call.stream));
             if (run.returned.back() == -1)
                 return -1;
         }
@@ -287,9 +309,8 @@ TEST(Sinks, FileSinkWritesAndRefusesOnFailure)
     std::remove(path);
 }
 
-// The library's side of a source: a script of reader calls ('g') and
-// hand-backs ('u' followed by the value, or 'e' for -1), and what the reader
-// returned.
+// The library's side of a source: a script of reader calls and hand-backs,
+// and what the reader returned.
 struct ReaderStep {
     char action;  // 'g' read, 'u' hand back `value`
     int value;
@@ -300,12 +321,12 @@ std::vector<int> drive_source(Source &&source, const std::vector<ReaderStep> &st
 {
     std::vector<int> got;
     reset_stand_ins();
-    scan_hook = [&](void *stream, GetCharFn get, UngetCharFn unget, const char *, va_list *) {
+    scan_hook = [&](const ScanCall &call) {
         for (ReaderStep step : steps) {
             if (step.action == 'g')
-                got.push_back(get(stream, 0));
+                got.push_back(call.reader(call.stream, 0));
             else
-                unget(step.value, stream, 0);
+                call.unreader(step.value, call.stream, 0);
         }
         return 0;
     };
@@ -379,11 +400,11 @@ TEST(Lines, GetLinePassesTheBufferAndReadsTheSource)
     reset_stand_ins();
     char buf[6];
     std::vector<int> got;
-    gets_hook = [&](GetCharFn get, char *b, int n, void *stream) {
-        EXPECT_EQ(b, buf);
-        got.push_back(n);
-        got.push_back(get(stream, 0));
-        return b;
+    gets_hook = [&](const GetsCall &call) {
+        EXPECT_EQ(call.buf, buf);
+        got.push_back(call.n);
+        got.push_back(call.reader(call.stream, 0));
+        return call.buf;
     };
     tarv::string_source in("qr");
     EXPECT_EQ(tarv::get_line(in, buf, 4), buf);
