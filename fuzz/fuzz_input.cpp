@@ -1,0 +1,366 @@
+// Fuzz target for the formatted reader, tarv_ANSIfscanf.
+//
+// Data layout:
+//   byte 0      bit 0: the reader returns bytes as signed char values (0xFF
+//                      then reads as the end of the stream) instead of 0..255;
+//               bit 1: run in a UTF-8 locale instead of the C locale;
+//               bit 2: the destinations picked by bytes 1-4 are null
+//   bytes 1-4   bit i: destination i is null (with bit 2 of byte 0)
+//   then        the format, up to the first NUL byte
+//   then        the input stream (NUL bytes included)
+//
+// The harness walks the format with the reader's own specification and
+// scanset parsers and gives every conversion that stores a destination of
+// its own kind: a block of exactly the size it may fill, followed by guard
+// bytes. A field with no width can be as long as the input, so text
+// destinations are sized from the input's length. A run checks that
+//   - the reader is never called after it returned -1;
+//   - only the character the reader returned last is ever handed back, and
+//     never while another is pending;
+//   - when the call returns, that last character is pending again unless it
+//     was the end of the stream: every character the call looks at is
+//     consumed or handed back, so the stream goes on exactly after the
+//     consumed ones, with none lost or repeated;
+//   - the result is -1 only when the stream ended and nothing was stored;
+//   - no destination is written beyond its size, and words and scansets are
+//     terminated;
+//   - the caller's va_list still designates its first argument;
+//   - nothing is allocated, and a second run of the same input behaves alike.
+//
+// One thing the walk decides only while it runs: a scanset that meets the
+// end of the input has its bytes walked as directives, so when a set starts
+// with a '%' the conversions inside it may take destinations too. From such
+// a set on, every destination is big enough for any conversion.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "fuzz_support.h"
+#include "input/scan_spec.h"
+#include "tarvlib.h"
+
+namespace {
+
+constexpr int MAX_DESTINATIONS = 32;
+constexpr size_t GUARD = 16;
+constexpr unsigned char SENTINEL = 0xA5;
+
+struct Destination {
+    unsigned char *block;  // size + GUARD bytes, or null for a null destination
+    size_t size;
+    bool count;       // taken by an 'n' conversion on the format's plain walk
+    bool text;        // 's' or '[': terminated whenever stored
+    bool any_kind;    // may be taken by whatever conversion the walk reaches
+};
+
+struct Setup {
+    const char *format;
+    const uint8_t *input;
+    size_t input_size;  // up to the byte where the stream ends
+    bool signed_reader;
+    Destination destinations[MAX_DESTINATIONS];
+    void *arguments[MAX_DESTINATIONS];
+};
+
+struct Stream {
+    const uint8_t *bytes;
+    size_t size;
+    size_t pos;
+    bool signed_values;
+    bool ended;
+    bool has_pending;
+    int pending;
+    int last_read;
+    int reads;  // characters returned, the end of the stream not counted
+    uint64_t hash;
+};
+
+int stream_get(void *handle, int unused)
+{
+    Stream *stream = static_cast<Stream *>(handle);
+    FUZZ_CHECK(unused == 0);
+    FUZZ_CHECK(!stream->ended);
+    int ch;
+    if (stream->has_pending) {
+        ch = stream->pending;
+        stream->has_pending = false;
+    } else if (stream->pos < stream->size) {
+        uint8_t byte = stream->bytes[stream->pos++];
+        ch = stream->signed_values ? static_cast<signed char>(byte) : byte;
+    } else {
+        ch = -1;
+    }
+    stream->ended = ch == -1;
+    stream->last_read = ch;
+    stream->reads += ch != -1;
+    stream->hash = fuzz_mix(stream->hash, ch);
+    return ch;
+}
+
+void stream_unget(int ch, void *handle, int unused)
+{
+    Stream *stream = static_cast<Stream *>(handle);
+    FUZZ_CHECK(unused == 0);
+    stream->hash = fuzz_mix(stream->hash, 0x10000 + ch);
+    if (ch == -1)
+        return;
+    FUZZ_CHECK(!stream->has_pending);
+    FUZZ_CHECK(ch == stream->last_read);
+    stream->has_pending = true;
+    stream->pending = ch;
+}
+
+int call_fscanf(Stream *stream, const char *format, void *const *expected, ...)
+{
+    va_list args;
+    va_start(args, expected);
+    fuzz_watch_allocations();
+    int result = tarv_ANSIfscanf(stream, stream_get, stream_unget, format, &args);
+    fuzz_check_no_allocation();
+    for (int i = 0; i < MAX_DESTINATIONS; ++i)
+        FUZZ_CHECK(va_arg(args, void *) == expected[i]);
+    va_end(args);
+    return result;
+}
+
+// The walk's own step over a multibyte character of the format.
+size_t multibyte_length(const char *p)
+{
+    std::mbstate_t state{};
+    size_t length = std::mbrlen(p, std::strlen(p), &state);
+    return length == size_t(-1) || length == size_t(-2) ? 0 : length;
+}
+
+size_t at_most(long long width, size_t limit)
+{
+    return width < 0 || static_cast<unsigned long long>(width) > limit ? limit : size_t(width);
+}
+
+// Walks the format as the reader does when the input never runs out early
+// and lists the destination each storing conversion takes. Returns false
+// when the format could take more than MAX_DESTINATIONS.
+bool plan_destinations(Setup *setup, int *planned)
+{
+    const size_t input_size = setup->input_size;
+    int count = 0;
+    int any_kind_from = -1;
+    int percents = 0;
+    for (const char *p = setup->format; *p; ++p)
+        percents += *p == '%';
+
+    const char *p = setup->format;
+    while (*p) {
+        if (static_cast<unsigned char>(*p) >= 0x80) {
+            if (size_t length = multibyte_length(p)) {
+                p += length;
+                continue;
+            }
+        }
+        if (*p != '%') {
+            ++p;
+            continue;
+        }
+        ScanSpec spec;
+        p = ansi_parse_scan_spec(p + 1, &spec);
+        if (spec.conversion == 0)
+            break;
+        ScanConversion conversion = ansi_scan_conversion(spec.conversion);
+        Destination destination{nullptr, 0, false, false, false};
+        bool stores = spec.assign;
+        bool unclosed = false;
+        switch (conversion.kind) {
+        case CONVERT_IGNORED:
+        case CONVERT_PERCENT:
+            stores = false;
+            break;
+        case CONVERT_INTEGER:
+            destination.size = spec.conversion == 'p' ? sizeof(void *)
+                               : spec.short_length && !spec.long_length ? 2
+                                                                        : 4;
+            break;
+        case CONVERT_FLOAT:
+            destination.size = spec.long_length || spec.long_double ? 8 : 4;
+            break;
+        case CONVERT_CHARS:
+            destination.size = at_most(spec.width < 0 ? 1 : spec.width, input_size);
+            break;
+        case CONVERT_WORD:
+            destination.size = at_most(spec.width, input_size) + 1;
+            destination.text = true;
+            break;
+        case CONVERT_SET: {
+            destination.size = at_most(spec.width, input_size) + 1;
+            destination.text = true;
+            if (*p == '%' && any_kind_from < 0)
+                any_kind_from = count;
+            ScanSet scanset;
+            const char *after = ansi_parse_scanset(p, &scanset);
+            if (after != nullptr)
+                p = after;
+            else
+                unclosed = true;
+            break;
+        }
+        case CONVERT_COUNT:
+            destination.size = 4;
+            destination.count = true;
+            break;
+        }
+        if (stores) {
+            if (count == MAX_DESTINATIONS)
+                return false;
+            setup->destinations[count++] = destination;
+        }
+        if (unclosed)
+            break;
+    }
+
+    if (any_kind_from >= 0) {
+        // Every '%' can start at most one conversion on any walk.
+        if (percents > MAX_DESTINATIONS)
+            return false;
+        for (int i = count; i < percents; ++i)
+            setup->destinations[i] = {nullptr, 0, false, false, false};
+        if (count < percents)
+            count = percents;
+        for (int i = any_kind_from; i < count; ++i)
+            setup->destinations[i].any_kind = true;
+    }
+    // Conversions that meet the end of the input take no destination, so an
+    // 'n' after them stores its int into a destination meant for an earlier
+    // conversion. Those destinations hold an int.
+    bool count_later = any_kind_from >= 0;
+    for (int i = count - 1; i >= 0; --i) {
+        Destination *destination = &setup->destinations[i];
+        if (destination->any_kind) {
+            destination->size = input_size + 1 > 8 ? input_size + 1 : 8;
+            destination->text = false;
+        } else if (count_later && destination->size < 4) {
+            destination->size = 4;
+        }
+        count_later |= destination->count;
+    }
+    *planned = count;
+    return true;
+}
+
+struct Outcome {
+    int result;
+    int reads;
+    size_t pos;
+    bool has_pending;
+    int pending;
+    uint64_t hash;
+};
+
+Outcome run_once(Setup *setup)
+{
+    for (const Destination &destination : setup->destinations)
+        if (destination.block != nullptr)
+            std::memset(destination.block, SENTINEL, destination.size + GUARD);
+    Stream stream{setup->input, setup->input_size, 0, setup->signed_reader, false, false, 0, -1, 0,
+                  FUZZ_HASH_START};
+    void *const *a = setup->arguments;
+    int result = call_fscanf(&stream, setup->format, a, a[0], a[1], a[2], a[3], a[4], a[5], a[6],
+                             a[7], a[8], a[9], a[10], a[11], a[12], a[13], a[14], a[15], a[16],
+                             a[17], a[18], a[19], a[20], a[21], a[22], a[23], a[24], a[25], a[26],
+                             a[27], a[28], a[29], a[30], a[31]);
+    static_assert(MAX_DESTINATIONS == 32, "call_fscanf passes 32 destinations");
+
+    // The call always looks at the first character, and hands back the last
+    // one it looked at unless that was the end of the stream.
+    FUZZ_CHECK(stream.reads > 0 || stream.ended);
+    if (!stream.ended)
+        FUZZ_CHECK(stream.has_pending && stream.pending == stream.last_read);
+    FUZZ_CHECK(result >= -1 && result <= MAX_DESTINATIONS);
+    if (result == -1)
+        FUZZ_CHECK(stream.ended);
+
+    uint64_t hash = stream.hash;
+    for (int i = 0; i < MAX_DESTINATIONS; ++i) {
+        const Destination *destination = &setup->destinations[i];
+        const unsigned char *block = destination->block;
+        if (block == nullptr)
+            continue;
+        for (size_t b = destination->size; b < destination->size + GUARD; ++b)
+            FUZZ_CHECK(block[b] == SENTINEL);
+        size_t changed = 0;
+        for (size_t b = 0; b < destination->size; ++b)
+            if (block[b] != SENTINEL)
+                changed = b + 1;
+        if (changed != 0 && destination->text)
+            FUZZ_CHECK(std::memchr(block, '\0', destination->size) != nullptr);
+        if (changed != 0 && result == -1 && !destination->count) {
+            // Only the read count can land here without a store being
+            // counted: an 'n' after the end of the stream, into a
+            // destination an earlier conversion did not take.
+            int32_t value;
+            std::memcpy(&value, block, sizeof value);
+            FUZZ_CHECK(changed <= 4 && value == stream.reads);
+        }
+        for (size_t b = 0; b < destination->size; ++b)
+            hash = fuzz_mix(hash, block[b]);
+    }
+    return {result, stream.reads, stream.pos, stream.has_pending, stream.pending, hash};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 5)
+        return 0;
+    FuzzBytes header{data, size, 0};
+    uint8_t mode = fuzz_byte(&header);
+    uint32_t null_mask = fuzz_u32(&header);
+    if ((mode & 4) == 0)
+        null_mask = 0;
+    fuzz_use_locale(mode & 2);
+
+    const uint8_t *rest = data + 5;
+    size_t rest_size = size - 5;
+    const uint8_t *nul = static_cast<const uint8_t *>(std::memchr(rest, 0, rest_size));
+    size_t format_length = nul ? size_t(nul - rest) : rest_size;
+    char *format = static_cast<char *>(std::malloc(format_length + 1));
+    std::memcpy(format, rest, format_length);
+    format[format_length] = '\0';
+
+    static Setup setup;
+    setup.format = format;
+    setup.input = nul ? nul + 1 : rest + rest_size;
+    setup.input_size = nul ? rest_size - format_length - 1 : 0;
+    setup.signed_reader = mode & 1;
+    if (setup.signed_reader) {
+        // A signed reader returns the byte 0xFF as -1: the stream ends there.
+        const void *end = std::memchr(setup.input, 0xFF, setup.input_size);
+        if (end != nullptr)
+            setup.input_size = size_t(static_cast<const uint8_t *>(end) - setup.input);
+    }
+    for (Destination &destination : setup.destinations)
+        destination = {nullptr, 0, false, false, false};
+
+    int planned = 0;
+    if (plan_destinations(&setup, &planned)) {
+        for (int i = 0; i < MAX_DESTINATIONS; ++i) {
+            Destination *destination = &setup.destinations[i];
+            // Destinations beyond the plan have no room at all: a store into
+            // one shows in its guard bytes.
+            if (i >= planned)
+                *destination = {nullptr, 0, false, false, false};
+            if ((null_mask >> i & 1) == 0)
+                destination->block = static_cast<unsigned char *>(std::malloc(destination->size + GUARD));
+            setup.arguments[i] = destination->block;
+        }
+        Outcome first = run_once(&setup);
+        Outcome second = run_once(&setup);
+        FUZZ_CHECK(first.result == second.result && first.reads == second.reads &&
+                   first.pos == second.pos && first.has_pending == second.has_pending &&
+                   first.pending == second.pending && first.hash == second.hash);
+        for (Destination &destination : setup.destinations)
+            std::free(destination.block);
+    }
+    std::free(format);
+    return 0;
+}
