@@ -60,11 +60,36 @@ inline const char *ansi_parse_decimal(const char *p, int32_t *value)
     return p;
 }
 
+// Bytes that continue a specification rather than end it: flags, digits,
+// '*', '.' and length letters. Any other byte is the conversion.
+struct SpecSyntaxTable {
+    bool continues[256];
+};
+
+constexpr SpecSyntaxTable ansi_make_spec_syntax()
+{
+    SpecSyntaxTable table{};
+    const char syntax[] = "-+ #0123456789*.hlL";
+    for (const char *p = syntax; *p != '\0'; ++p)
+        table.continues[static_cast<unsigned char>(*p)] = true;
+    return table;
+}
+
+inline constexpr SpecSyntaxTable ANSI_SPEC_SYNTAX = ansi_make_spec_syntax();
+
 // p is the byte after the '%'. Returns the position after the conversion
 // byte, or the position of the terminating NUL when the format ends inside
 // the specification (the conversion is then '\0').
 inline const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
 {
+    // Most specifications are a bare conversion byte such as %d.
+    if (!ANSI_SPEC_SYNTAX.continues[static_cast<unsigned char>(*p)] && *p != '\0') {
+        parsed->spec = ConversionSpec{-1, 0, *p, 0, ' '};
+        parsed->width_from_argument = false;
+        parsed->precision_from_argument = false;
+        return p + 1;
+    }
+
     uint32_t flags = 0;
     char pad = ' ';
     for (;; ++p) {
@@ -220,12 +245,13 @@ inline int ansi_multibyte_length(const char *p)
 
 // End of the literal run starting at p: the next '%' after p, or the NUL.
 // The first bytes are checked inline because most runs between conversions
-// are short; longer ones are left to the run-time's byte search.
+// are short; longer ones are left to the run-time's byte search, in one
+// pass that stops at a '%' or at the end of the format.
 inline const char *ansi_literal_run_end(const char *p)
 {
-    for (int i = 1; i <= 8; ++i)
+    for (int i = 1; i <= 6; ++i)
         if (p[i] == '%' || p[i] == '\0')
             return p + i;
-    const char *end = std::strchr(p + 9, '%');
-    return end != nullptr ? end : p + 9 + std::strlen(p + 9);
+    const char *percent = std::strchr(p + 7, '%');
+    return percent != nullptr ? percent : p + 7 + std::strlen(p + 7);
 }

@@ -54,15 +54,13 @@ bool ansi_convert(OutputSink *out, ConversionSpec *spec, va_list *args)
     ConversionKind kind = ansi_conversion_kind(spec->conversion);
     switch (kind) {
     case CONVERSION_SIGNED:
-        return ansi_convert_signed(out, spec, args);
     case CONVERSION_UNSIGNED:
     case CONVERSION_UNSIGNED_Z:
     case CONVERSION_OCTAL:
     case CONVERSION_HEX_LOWER:
     case CONVERSION_HEX_UPPER:
-        return ansi_convert_unsigned(out, spec, kind, args);
     case CONVERSION_POINTER:
-        return ansi_convert_pointer(out, spec, args);
+        return ansi_convert_integer(out, spec, kind, args);
     case CONVERSION_CHAR:
         return ansi_convert_char(out, spec, args);
     case CONVERSION_STRING:

@@ -74,10 +74,21 @@ struct IntegerField {
     char prefix;       // 'x' or 'X' for the hexadecimal base prefix, else 0
 };
 
-bool put_integer_field(OutputSink *out, const ConversionSpec *spec, IntegerField field)
+inline bool put_integer_field(OutputSink *out, const ConversionSpec *spec, const IntegerField &field)
 {
-    char *end = field.area + WORK_AREA_SIZE;
+    char *area = field.area;
+    char *end = area + WORK_AREA_SIZE;
     char *digits = field.digits;
+    // The most common field: no width, precision, flags or prefix. It is
+    // the digits, a '0' for the value 0, and a '-' for a negative value.
+    if (spec->width == 0 && spec->precision < 0 && field.prefix == 0 &&
+        (spec->flags & (SPEC_PLUS | SPEC_SPACE | SPEC_ALT)) == 0) {
+        if (digits == end)
+            *--digits = '0';
+        if (field.negative)
+            *--digits = '-';
+        return ansi_put_bytes(out, digits, static_cast<size_t>(end - digits));
+    }
     int64_t digit_count = end - digits;
     int64_t precision = spec->precision < 0 ? 1 : spec->precision;
     // Kept in 64 bits: a width and a precision near INT_MAX must not wrap
@@ -94,7 +105,7 @@ bool put_integer_field(OutputSink *out, const ConversionSpec *spec, IntegerField
         remaining -= zeros;
         // Zeros that no longer fit the work area go straight to the sink,
         // just before the area's contents: the output is the same.
-        int64_t room = digits - field.area;
+        int64_t room = digits - area;
         int64_t inside = zeros < room ? zeros : room;
         digits -= inside;
         std::memset(digits, '0', static_cast<size_t>(inside));
@@ -111,15 +122,32 @@ bool put_integer_field(OutputSink *out, const ConversionSpec *spec, IntegerField
         --remaining;
 
     bool left = spec->flags & SPEC_LEFT;
-    if (!left && spec->pad == ' ' && !ansi_put_repeated(out, ' ', remaining))
+    // A left-justified field is padded with spaces even when pad is '0'
+    // (a negative '*' width leaves the '0' flag in place).
+    bool zero_pad = !left && spec->pad == '0' && remaining > 0;
+    if (!zero_pad && zeros_outside == 0 && digits - area >= 3) {
+        // Nothing comes between the sign, the prefix and the digits: they
+        // go out as one piece of the work area.
+        if (field.prefix) {
+            *--digits = field.prefix;
+            *--digits = '0';
+        }
+        if (sign)
+            *--digits = sign;
+        if (!left && remaining > 0 && !ansi_put_repeated(out, ' ', remaining))
+            return false;
+        if (!ansi_put_bytes(out, digits, static_cast<size_t>(end - digits)))
+            return false;
+        return !left || ansi_put_repeated(out, ' ', remaining);
+    }
+
+    if (!left && !zero_pad && !ansi_put_repeated(out, ' ', remaining))
         return false;
     if (sign && !ansi_put(out, sign))
         return false;
     if (field.prefix && !(ansi_put(out, '0') && ansi_put(out, field.prefix)))
         return false;
-    // A left-justified field is padded with spaces even when pad is '0'
-    // (a negative '*' width leaves the '0' flag in place).
-    if (!left && spec->pad == '0' && !ansi_put_repeated(out, '0', remaining))
+    if (zero_pad && !ansi_put_repeated(out, '0', remaining))
         return false;
     if (!ansi_put_repeated(out, '0', zeros_outside))
         return false;
@@ -128,72 +156,62 @@ bool put_integer_field(OutputSink *out, const ConversionSpec *spec, IntegerField
     return !left || ansi_put_repeated(out, ' ', remaining);
 }
 
-bool is_short(const ConversionSpec *spec)
-{
-    return (spec->flags & (SPEC_SHORT | SPEC_LONG)) == SPEC_SHORT;
-}
-
 } // namespace
 
-bool ansi_convert_signed(OutputSink *out, const ConversionSpec *spec, va_list *args)
+// One function for every integer kind, so that the field writer has a
+// single caller and is compiled into it.
+bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, ConversionKind kind, va_list *args)
 {
-    int value = va_arg(*args, int);
-    if (is_short(spec))
-        value = static_cast<int16_t>(value);
-    // The magnitude is taken in unsigned arithmetic, so the most negative
-    // int prints in full.
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    char area[WORK_AREA_SIZE];
-    char *digits = decimal_digits(area + WORK_AREA_SIZE, magnitude);
-    return put_integer_field(out, spec, {area, digits, value < 0, false, 0});
-}
-
-bool ansi_convert_unsigned(OutputSink *out, const ConversionSpec *spec, ConversionKind kind,
-                           va_list *args)
-{
-    uint32_t value = va_arg(*args, unsigned int);
-    uint32_t flags = spec->flags;
-    // 'Z' ignores 'l', so 'h' always narrows it.
-    if (kind == CONVERSION_UNSIGNED_Z)
-        flags &= ~SPEC_LONG;
-    if ((flags & (SPEC_SHORT | SPEC_LONG)) == SPEC_SHORT)
-        value = static_cast<uint16_t>(value);
-
     char area[WORK_AREA_SIZE];
     char *end = area + WORK_AREA_SIZE;
-    IntegerField field{area, nullptr, false, false, 0};
+    IntegerField field{area, end, false, false, 0};
+    uint32_t length = spec->flags & (SPEC_SHORT | SPEC_LONG);
     switch (kind) {
-    case CONVERSION_OCTAL:
-        field.digits = octal_digits(end, value);
-        field.octal = true;
-        break;
-    case CONVERSION_HEX_LOWER:
-    case CONVERSION_HEX_UPPER: {
-        bool upper = kind == CONVERSION_HEX_UPPER;
-        field.digits = hex_digits(end, value, upper ? UPPER_DIGITS : LOWER_DIGITS);
-        if (flags & SPEC_ALT)
-            field.prefix = upper ? 'X' : 'x';
+    case CONVERSION_SIGNED: {
+        int value = va_arg(*args, int);
+        if (length == SPEC_SHORT)
+            value = static_cast<int16_t>(value);
+        // The magnitude is taken in unsigned arithmetic, so the most
+        // negative int prints in full.
+        field.negative = value < 0;
+        uint32_t magnitude = field.negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+        field.digits = decimal_digits(end, magnitude);
         break;
     }
-    default:
-        field.digits = decimal_digits(end, value);
+    case CONVERSION_POINTER: {
+        // The whole pointer: on a 64-bit host all its significant digits.
+        uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(*args, void *));
+        if (value == 0) {
+            static const char NIL[] = "(nil)";
+            bool left = spec->flags & SPEC_LEFT;
+            int64_t remaining = int64_t{spec->width} - 5;
+            return (left || ansi_put_repeated(out, ' ', remaining)) && ansi_put_bytes(out, NIL, 5) &&
+                   (!left || ansi_put_repeated(out, ' ', remaining));
+        }
+        field.digits = hex_digits(end, value, LOWER_DIGITS);
+        field.prefix = 'x';
         break;
+    }
+    default: {
+        uint32_t value = va_arg(*args, unsigned int);
+        // 'Z' ignores 'l', so 'h' always narrows it.
+        if (kind == CONVERSION_UNSIGNED_Z)
+            length &= ~SPEC_LONG;
+        if (length == SPEC_SHORT)
+            value = static_cast<uint16_t>(value);
+        if (kind == CONVERSION_OCTAL) {
+            field.digits = octal_digits(end, value);
+            field.octal = true;
+        } else if (kind == CONVERSION_HEX_LOWER || kind == CONVERSION_HEX_UPPER) {
+            bool upper = kind == CONVERSION_HEX_UPPER;
+            field.digits = hex_digits(end, value, upper ? UPPER_DIGITS : LOWER_DIGITS);
+            if (spec->flags & SPEC_ALT)
+                field.prefix = upper ? 'X' : 'x';
+        } else {
+            field.digits = decimal_digits(end, value);
+        }
+        break;
+    }
     }
     return put_integer_field(out, spec, field);
-}
-
-bool ansi_convert_pointer(OutputSink *out, const ConversionSpec *spec, va_list *args)
-{
-    // The whole pointer: on a 64-bit host all of its significant digits.
-    uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(*args, void *));
-    if (value == 0) {
-        static const char NIL[] = "(nil)";
-        bool left = spec->flags & SPEC_LEFT;
-        int64_t remaining = int64_t{spec->width} - 5;
-        return (left || ansi_put_repeated(out, ' ', remaining)) && ansi_put_bytes(out, NIL, 5) &&
-               (!left || ansi_put_repeated(out, ' ', remaining));
-    }
-    char area[WORK_AREA_SIZE];
-    char *digits = hex_digits(area + WORK_AREA_SIZE, value, LOWER_DIGITS);
-    return put_integer_field(out, spec, {area, digits, false, false, 'x'});
 }

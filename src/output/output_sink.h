@@ -33,8 +33,10 @@ inline bool ansi_put(OutputSink *out, int ch)
 // n copies of an ASCII character; nothing when n is 0 or below.
 inline bool ansi_put_repeated(OutputSink *out, int ch, int64_t n)
 {
+    PutCharFn put = out->put;
+    void *stream = out->stream;
     for (int64_t i = 0; i < n; ++i)
-        if (out->put(ch, out->stream) == -1)
+        if (put(ch, stream) == -1)
             return false;
     if (n > 0)
         out->count += n;
@@ -44,8 +46,10 @@ inline bool ansi_put_repeated(OutputSink *out, int ch, int64_t n)
 // Bytes of the format or of a string argument, each as a signed char value.
 inline bool ansi_put_bytes(OutputSink *out, const char *p, size_t n)
 {
+        PutCharFn put = out->put;
+    void *stream = out->stream;
     for (size_t i = 0; i < n; ++i)
-        if (out->put(static_cast<signed char>(p[i]), out->stream) == -1)
+        if (put(static_cast<signed char>(p[i]), stream) == -1)
             return false;
     out->count += static_cast<int64_t>(n);
     return true;
@@ -57,10 +61,8 @@ bool ansi_put_block(OutputSink *out, const char *p, size_t n);
 
 // The conversions the writer carries out itself. Each takes its argument
 // from *args and writes through out.
-bool ansi_convert_signed(OutputSink *out, const ConversionSpec *spec, va_list *args);
-bool ansi_convert_unsigned(OutputSink *out, const ConversionSpec *spec, ConversionKind kind,
-                           va_list *args);
-bool ansi_convert_pointer(OutputSink *out, const ConversionSpec *spec, va_list *args);
+// 'd', 'i', 'u', 'Z', 'o', 'x', 'X' and 'p'.
+bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, ConversionKind kind, va_list *args);
 bool ansi_convert_char(OutputSink *out, const ConversionSpec *spec, va_list *args);
 bool ansi_convert_string(OutputSink *out, const ConversionSpec *spec, va_list *args);
 void ansi_store_count(const OutputSink *out, const ConversionSpec *spec, va_list *args);

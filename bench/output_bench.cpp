@@ -1,0 +1,187 @@
+// Formatted output against glibc. For each format, three measurements in one
+// run, all handing every character to the same non-inlined sink through a
+// PutCharFn pointer:
+//   library  tarv_ANSIfprintf
+//   glibc    vsnprintf into a buffer, then a loop handing its bytes over
+//   floor    that loop alone over the same bytes
+// Figure = (library - floor) / (glibc - floor): the library's own work per
+// call against glibc's formatting work, the character callbacks set aside.
+#include <benchmark/benchmark.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tarvlib.h"
+
+namespace {
+
+struct BenchSink {
+    char text[4096];
+    unsigned length;
+};
+
+// Stores each character, like a host writing into its own buffer.
+__attribute__((noinline)) int bench_put(int ch, void *stream)
+{
+    auto *sink = static_cast<BenchSink *>(stream);
+    sink->text[sink->length++ & 4095] = static_cast<char>(ch);
+    return 0;
+}
+
+// Read through a volatile so that no measurement can call the sink directly.
+PutCharFn volatile sink_function = bench_put;
+
+__attribute__((noinline)) int hand_over(PutCharFn put, BenchSink *sink, const char *bytes, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (put(static_cast<signed char>(bytes[i]), sink) == -1)
+            return -1;
+    return n;
+}
+
+__attribute__((noinline)) int library_print(BenchSink *sink, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = tarv_ANSIfprintf(sink_function, sink, format, &ap);
+    va_end(ap);
+    return result;
+}
+
+__attribute__((noinline)) int glibc_print(BenchSink *sink, const char *format, ...)
+{
+    char buffer[512];
+    va_list ap;
+    va_start(ap, format);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
+    va_end(ap);
+    return hand_over(sink_function, sink, buffer, n);
+}
+
+std::string expected_text(const char *format, ...)
+{
+    char buffer[512];
+    va_list ap;
+    va_start(ap, format);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
+    va_end(ap);
+    return std::string(buffer, static_cast<size_t>(n));
+}
+
+// Both printers must produce the same text, or the comparison is void.
+std::vector<std::string> mismatches;
+
+#define OUTPUT_CASE(name, format, ...)                                                                       \
+    void name##_library(benchmark::State &state)                                                             \
+    {                                                                                                        \
+        BenchSink sink{};                                                                                    \
+        for (auto _ : state) {                                                                               \
+            sink.length = 0;                                                                                 \
+            benchmark::DoNotOptimize(library_print(&sink, format __VA_OPT__(, ) __VA_ARGS__));               \
+        }                                                                                                    \
+        std::string text = expected_text(format __VA_OPT__(, ) __VA_ARGS__);                                \
+        if (std::string(sink.text, sink.length) != text)                                                     \
+            mismatches.push_back(#name);                                                                     \
+    }                                                                                                        \
+    void name##_glibc(benchmark::State &state)                                                               \
+    {                                                                                                        \
+        BenchSink sink{};                                                                                    \
+        for (auto _ : state) {                                                                               \
+            sink.length = 0;                                                                                 \
+            benchmark::DoNotOptimize(glibc_print(&sink, format __VA_OPT__(, ) __VA_ARGS__));                 \
+        }                                                                                                    \
+    }                                                                                                        \
+    void name##_floor(benchmark::State &state)                                                               \
+    {                                                                                                        \
+        BenchSink sink{};                                                                                    \
+        std::string text = expected_text(format __VA_OPT__(, ) __VA_ARGS__);                                 \
+        for (auto _ : state) {                                                                               \
+            sink.length = 0;                                                                                 \
+            benchmark::DoNotOptimize(                                                                        \
+                hand_over(sink_function, &sink, text.data(), static_cast<int>(text.size())));                \
+        }                                                                                                    \
+    }                                                                                                        \
+    BENCHMARK(name##_library);                                                                               \
+    BENCHMARK(name##_glibc);                                                                                 \
+    BENCHMARK(name##_floor);
+
+void *const SOME_POINTER = reinterpret_cast<void *>(0x5678);
+
+OUTPUT_CASE(literal60, "Sixty bytes of plain literal text, no conversions at all..!")
+OUTPUT_CASE(record, "id=%08d name=%-20s hex=%#x ptr=%p\n", 1234, "tarv", 255, SOME_POINTER)
+OUTPUT_CASE(decimal10, "%d", 1234567890)
+OUTPUT_CASE(integers, "%d %u %x %o %5d %-5d|", -1234, 56789u, 0xbeefu, 0755u, 42, -42)
+
+// Keeps the last (or, with repetitions, the median) time of every run.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> nanoseconds;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            std::string name = run.run_name.function_name;
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration && nanoseconds.count(name) && !median)
+                continue;  // repetitions: wait for the median
+            if (run.run_type == Run::RT_Aggregate && !median)
+                continue;
+            // Every benchmark here keeps the default unit, nanoseconds.
+            nanoseconds[name] = run.GetAdjustedRealTime();
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Unless told otherwise: repetitions in random order, medians only, so
+    // that drift of the machine does not favour whichever case ran first.
+    std::vector<char *> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=12";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    bool defaults = true;
+    for (int i = 1; i < argc; ++i)
+        defaults = defaults && std::strncmp(argv[i], "--benchmark_repetitions", 23) != 0;
+    if (defaults) {
+        arguments.push_back(repetitions);
+        arguments.push_back(interleave);
+        arguments.push_back(aggregates);
+    }
+    arguments.push_back(nullptr);
+    argc = static_cast<int>(arguments.size()) - 1;
+    argv = arguments.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n%-10s %10s %10s %10s %8s\n", "case", "library", "glibc", "floor", "figure");
+    bool within = true;
+    for (const char *name : {"literal60", "record", "decimal10", "integers"}) {
+        std::string base = name;
+        auto find = [&](const char *which) {
+            auto it = reporter.nanoseconds.find(base + "_" + which);
+            return it == reporter.nanoseconds.end() ? -1.0 : it->second;
+        };
+        double library = find("library"), glibc = find("glibc"), floor = find("floor");
+        if (library < 0 || glibc < 0 || floor < 0)
+            continue;
+        double figure = (library - floor) / (glibc - floor);
+        within = within && figure <= 0.4;
+        std::printf("%-10s %8.1fns %8.1fns %8.1fns %8.2f\n", name, library, glibc, floor, figure);
+    }
+    std::printf("target: figure <= 0.40 on every case: %s\n", within ? "met" : "NOT met");
+    for (const std::string &name : mismatches)
+        std::printf("MISMATCH: %s wrote other text than glibc\n", name.c_str());
+    return mismatches.empty() ? 0 : 1;
+}
