@@ -51,12 +51,13 @@ struct ParsedSpec {
 // remaining digits are still consumed.
 inline const char *ansi_parse_decimal(const char *p, int32_t *value)
 {
-    int32_t total = 0;
+    int64_t total = 0;
     for (unsigned digit; (digit = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
-        int32_t d = static_cast<int32_t>(digit);
-        total = total > (INT_MAX - d) / 10 ? INT_MAX : total * 10 + d;
+        total = total * 10 + digit;
+        if (total > INT_MAX)
+            total = INT_MAX;
     }
-    *value = total;
+    *value = static_cast<int32_t>(total);
     return p;
 }
 
