@@ -306,12 +306,15 @@ Outcome run_once(Setup *setup)
     return {result, stream.reads, stream.pos, stream.has_pending, stream.pending, hash};
 }
 
-} // namespace
+bool wants_utf8(const uint8_t *data, size_t size)
+{
+    return size > 0 && (data[0] & 2);
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+void run_input(const uint8_t *data, size_t size)
 {
     if (size < 5)
-        return 0;
+        return;
     FuzzBytes header{data, size, 0};
     uint8_t mode = fuzz_byte(&header);
     uint32_t null_mask = fuzz_u32(&header);
@@ -327,7 +330,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memcpy(format, rest, format_length);
     format[format_length] = '\0';
 
-    static Setup setup;
+    static thread_local Setup setup;
     setup.format = format;
     setup.input = nul ? nul + 1 : rest + rest_size;
     setup.input_size = nul ? rest_size - format_length - 1 : 0;
@@ -362,5 +365,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::free(destination.block);
     }
     std::free(format);
-    return 0;
 }
+
+} // namespace
+
+TARV_FUZZ_ENTRY(run_input, wants_utf8)

@@ -59,12 +59,15 @@ int stream_get(void *handle, int unused)
     return byte;
 }
 
-} // namespace
+bool wants_utf8(const uint8_t *, size_t)
+{
+    return false;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+void run_input(const uint8_t *data, size_t size)
 {
     if (size < 5)
-        return 0;
+        return;
     FuzzBytes header{data, size, 0};
     int32_t n = static_cast<int32_t>(fuzz_u32(&header));
     int mode = fuzz_byte(&header) % 3;
@@ -108,5 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     std::free(buf);
-    return 0;
 }
+
+} // namespace
+
+TARV_FUZZ_ENTRY(run_input, wants_utf8)

@@ -218,20 +218,24 @@ Outcome run_once(Setup *setup)
     return {result, sink.accepted, sink.refused, hash};
 }
 
-} // namespace
+bool wants_utf8(const uint8_t *data, size_t size)
+{
+    return size > 0 && (data[0] & 2);
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+void run_input(const uint8_t *data, size_t size)
 {
     if (size < 3)
-        return 0;
+        return;
     FuzzBytes header{data, 3, 0};
     uint8_t mode = fuzz_byte(&header);
     uint32_t refusal = fuzz_byte(&header);
     refusal |= uint32_t(fuzz_byte(&header)) << 8;
     fuzz_use_locale(mode & 2);
 
-    // The format, and the text that strings point into, each sit NUL-terminated in
-    // a block of exactly their size, so that reading past either is caught.
+    // The format, and the text that strings point into, each sit
+    // NUL-terminated in a block of exactly their size, so that reading past
+    // either is caught.
     size_t text_size = size + 1;
     char *text = static_cast<char *>(std::malloc(text_size));
     std::memcpy(text, data, size);
@@ -240,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     char *format = static_cast<char *>(std::malloc(format_length + 1));
     std::memcpy(format, text + 3, format_length + 1);
 
-    static Setup setup;
+    static thread_local Setup setup;
     setup.refuse_at = (mode & 1) ? int64_t(refusal) : MOST_CHARACTERS;
     setup.argument_count = 0;
     setup.count_slot_count = 0;
@@ -258,5 +262,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     std::free(format);
     std::free(text);
-    return 0;
 }
+
+} // namespace
+
+TARV_FUZZ_ENTRY(run_input, wants_utf8)

@@ -148,3 +148,31 @@ inline uint64_t fuzz_mix(uint64_t hash, int64_t value)
 }
 
 constexpr uint64_t FUZZ_HASH_START = 0xcbf29ce484222325ull;
+
+// The entry point libFuzzer and the replay programs call. Built with
+// TARV_FUZZ_THREADS (and ThreadSanitizer), every input runs on two threads
+// at once, each with its own streams and destinations, so that any state two
+// calls of the library share shows up as a data race. The locale is chosen
+// before the threads start: setlocale itself is not safe to race. Coverage
+// then comes from fuzz/race_feedback.cpp, on this thread alone.
+#if defined(TARV_FUZZ_THREADS)
+#include <thread>
+extern "C" void fuzz_race_feedback(const uint8_t *data, size_t size);
+#define TARV_FUZZ_ENTRY(run_input, wants_utf8)                                   \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)     \
+    {                                                                          \
+        fuzz_use_locale(wants_utf8(data, size));                               \
+        std::thread other(run_input, data, size);                              \
+        run_input(data, size);                                                 \
+        other.join();                                                          \
+        fuzz_race_feedback(data, size);                                        \
+        return 0;                                                              \
+    }
+#else
+#define TARV_FUZZ_ENTRY(run_input, wants_utf8)                                   \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)     \
+    {                                                                          \
+        run_input(data, size);                                                 \
+        return 0;                                                              \
+    }
+#endif
