@@ -172,6 +172,7 @@ extern "C" void fuzz_race_feedback(const uint8_t *data, size_t size);
 #define TARV_FUZZ_ENTRY(run_input, wants_utf8)                                   \
     extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)     \
     {                                                                          \
+        static_cast<void>(wants_utf8);                                         \
         run_input(data, size);                                                 \
         return 0;                                                              \
     }
