@@ -125,7 +125,10 @@ TEST_F(Allocation, FormattedOutputAllocatesNothing)
     sink.refuse_at = static_cast<int>(sink.chars.size()) + 1000;
     EXPECT_EQ(print(&sink, "abc%n%2147483647d", &count, 1), -1);
     sink.refuse_at = -1;
+    // The run-time sets up a locale's multibyte tables once, on first use:
+    // a first call outside the count leaves only the library's own work.
     std::setlocale(LC_ALL, "C.UTF-8");
+    std::mblen("\xc3\xa9", 2);
     allocations = 0;
     EXPECT_GT(print(&sink, "\xc3\xa9t\xc3\xa9 %d \xe2\x82\xac", 5), 0);
     std::setlocale(LC_ALL, "C");
@@ -148,6 +151,7 @@ TEST_F(Allocation, FormattedInputAllocatesNothing)
     RecordingStream big = recording_stream(digits + " " + std::string(3000, '1') + ".5");
     EXPECT_EQ(scan(&big, "%d%*[9] %lf", &i[0], &d), 2);
     std::setlocale(LC_ALL, "C.UTF-8");
+    std::mblen("\xc3\xa9", 2);
     allocations = 0;
     RecordingStream utf8 = recording_stream("\xc3\xa9t\xc3\xa9=3.5", ReaderKind::Signed);
     EXPECT_EQ(scan(&utf8, "\xc3\xa9t\xc3\xa9=%f", &f), 1);

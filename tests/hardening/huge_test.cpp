@@ -126,25 +126,28 @@ TEST(Huge, MegabyteOfLiteralText)
 }
 
 // Two ranges that hold every byte but NUL (compared as signed chars, 0x80 is
-// the lowest): a set far beyond the 200-byte field area.
+// the lowest): a set far beyond the 200-byte field area. A signed reader
+// cannot hand over 0xFF, which it spells -1, the end of input.
 TEST(Huge, ScansetOverEveryByte)
 {
-    std::string input;
-    for (int ch = 1; ch < 256; ++ch)
-        input.push_back(static_cast<char>(ch));
-    input += std::string(1, '\0') + "tail";
     for (ReaderKind kind : {ReaderKind::Unsigned, ReaderKind::Signed}) {
-        RecordingStream stream = recording_stream(input, kind);
+        SCOPED_TRACE(kind == ReaderKind::Signed ? "signed" : "unsigned");
+        int last = kind == ReaderKind::Signed ? 0xFE : 0xFF;
+        std::string bytes;
+        for (int ch = 1; ch <= last; ++ch)
+            bytes.push_back(static_cast<char>(ch));
+        RecordingStream stream = recording_stream(bytes + std::string(1, '\0') + "tail", kind);
         std::vector<char> word(400, '#');
         int count = -1;
         // The NUL byte is a member of every set too, and so is taken; the
         // width stops the field after it.
-        EXPECT_EQ(scan(&stream, "%256[\x01-\x7f\x80-\xff]%n", word.data(), &count), 1);
-        EXPECT_EQ(std::string(word.data(), 255), input.substr(0, 255));
-        EXPECT_EQ(word[255], '\0');
-        EXPECT_EQ(word[256], '\0');
-        EXPECT_EQ(word[257], '#');
-        EXPECT_EQ(count, 257);
+        std::string format = "%" + std::to_string(last + 1) + "[\x01-\x7f\x80-\xff]%n";
+        EXPECT_EQ(scan(&stream, format.c_str(), word.data(), &count), 1);
+        EXPECT_EQ(std::string(word.data(), bytes.size()), bytes);
+        EXPECT_EQ(word[last], '\0');
+        EXPECT_EQ(word[last + 1], '\0');
+        EXPECT_EQ(word[last + 2], '#');
+        EXPECT_EQ(count, last + 2);
         EXPECT_EQ(recording_rest(stream), "tail");
         EXPECT_EQ(stream.contract_violations, 0);
     }
