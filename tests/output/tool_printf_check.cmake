@@ -1,0 +1,38 @@
+# Runs `tarv printf` on a table of cases and checks standard output, standard
+# error and the exit status of each. Invoked by CTest with -DTOOL=<tarv>.
+set(failures 0)
+
+# check(NAME EXIT STDOUT STDERR_REGEX ARG...)
+function(check name expected_exit expected_out expected_err)
+  execute_process(COMMAND ${TOOL} printf ${ARGN}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  set(ok TRUE)
+  if(NOT status STREQUAL expected_exit)
+    set(ok FALSE)
+  endif()
+  if(NOT out STREQUAL expected_out)
+    set(ok FALSE)
+  endif()
+  if(NOT err MATCHES "${expected_err}")
+    set(ok FALSE)
+  endif()
+  if(NOT ok)
+    message(SEND_ERROR "${name}: exit ${status} (want ${expected_exit})\n"
+      "stdout [${out}] (want [${expected_out}])\nstderr [${err}] (want /${expected_err}/)")
+  endif()
+endfunction()
+
+check(example 0 "x=   42|ab  |0xff\n" "^$" "x=%5d|%-4s|%#x\\n" 42 ab 255)
+check(stars_pointer_char 0 "7  |0x10|c|A" "^$" "%*d|%p|%c|%c" -3 7 0x10 99 A)
+check(hex_and_negative 0 "ffffffff 4294967295 -5" "^$" "%x %u %d" 0xffffffff -1 -5)
+check(floating_point_and_echo 0 "|%q|%5%" "^$" "%f|%q|%5%")
+check(count_and_store 0 "abA" "n: 2\ncount: 3\n" --count "ab%n%c" 65)
+check(short_store 0 "" "n: 0\n" "%hn")
+check(escapes 0 "A\tB\\" "^$" "\\x41\\tB\\\\")
+check(missing 2 "" "^tarv printf: missing argument 2 for %s\n$" "%d %s" 1)
+check(surplus 2 "" "^tarv printf: surplus argument 2 \\(\"2\"\\)" "%d" 1 2)
+check(not_a_number 2 "" "^tarv printf: argument 1 \\(\"12x\"\\) is not a 32-bit number" "%d" 12x)
+check(out_of_range 2 "" "argument 1 \\(\"4294967296\"\\)" "%u" 4294967296)
+check(bad_char 2 "" "argument 1 \\(\"ab\"\\) is neither" "%c" ab)
+check(bad_pointer 2 "" "argument 1 \\(\"xyz\"\\) is not a hexadecimal pointer" "%p" xyz)
+check(no_format 2 "" "printf needs a FORMAT")
