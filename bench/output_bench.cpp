@@ -116,7 +116,7 @@ OUTPUT_CASE(record, "id=%08d name=%-20s hex=%#x ptr=%p\n", 1234, "tarv", 255, SO
 OUTPUT_CASE(decimal10, "%d", 1234567890)
 OUTPUT_CASE(integers, "%d %u %x %o %5d %-5d|", -1234, 56789u, 0xbeefu, 0755u, 42, -42)
 
-// Keeps the last (or, with repetitions, the median) time of every run.
+// Keeps the time of every run, or with repetitions the median.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> nanoseconds;
@@ -131,8 +131,10 @@ public:
                 continue;  // repetitions: wait for the median
             if (run.run_type == Run::RT_Aggregate && !median)
                 continue;
-            // Every benchmark here keeps the default unit, nanoseconds.
-            nanoseconds[name] = run.GetAdjustedRealTime();
+            // CPU time of the benchmark thread: on a busy machine it is less
+            // disturbed by preemption than wall time. Every benchmark here
+            // keeps the default unit, nanoseconds.
+            nanoseconds[name] = run.GetAdjustedCPUTime();
         }
     }
 };

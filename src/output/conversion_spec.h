@@ -223,7 +223,8 @@ extern const ConversionFormatter ansi_formatter_slots[FORMATTER_SLOT_COUNT];
 int ansi_echo_spec(PutCharFn sink, void *stream, const ConversionSpec *spec, va_list *args);
 
 // Writes size * count bytes (32-bit product) as values 0 to 255. Returns
-// count, or -1 at the first refused byte.
+// count, or -1 at the first refused byte. A count above INT_MAX has no int
+// result; the writer never passes more than 2^30 at once.
 int ansi_fwrite(const void *p, uint32_t size, uint32_t count, void *stream, PutCharFn sink);
 
 // Length of the multibyte character starting at p in the current locale,
