@@ -7,6 +7,7 @@
 #   win32      Windows i686 DLL (mingw-w64), export table checked
 #   tsan       the threads test under ThreadSanitizer
 #   valgrind   memcheck over the native test programs
+#   fuzz       every libFuzzer target for TARV_FUZZ_SECONDS (default 60) each
 # Fails when any target fails or cannot be built.
 #   TARV_TARGETS="native i386" scripts/test.sh   runs only the named targets
 set -uo pipefail
@@ -56,6 +57,9 @@ target_valgrind() {  # memcheck over the native test programs (built by the nati
             build/ci-native/tests/$program --gtest_brief=1 || return 1
     done
 }
+target_fuzz() {  # libFuzzer, TARV_FUZZ_SECONDS per target (default 60)
+    bash scripts/fuzz.sh
+}
 target_i386() {
     configure_build build/ci-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386.cmake && run_ctest build/ci-i386
 }
@@ -70,7 +74,7 @@ target_win32() {
 }
 
 mkdir -p build
-targets=${TARV_TARGETS:-native sanitize tsan valgrind i386 win64 win32}
+targets=${TARV_TARGETS:-native sanitize tsan valgrind fuzz i386 win64 win32}
 passed=0 failed=0 failed_names=()
 for target in $targets; do
     echo "==== target $target"

@@ -77,7 +77,7 @@ std::string escaped(const std::string &bytes)
 struct Destination {
     std::string written_as;  // the specification as the format spells it
     ScanSpec spec;
-    ConversionKind kind;
+    ScanConversionKind kind;
 };
 
 // Walks the format with the reader's own parsers. Returns false when the
@@ -94,7 +94,7 @@ bool list_destinations(const char *format, std::vector<Destination> *list)
         p = ansi_parse_scan_spec(p + 1, &spec);
         if (spec.conversion == 0)
             break;
-        ConversionKind kind = ansi_scan_conversion(spec.conversion).kind;
+        ScanConversionKind kind = ansi_scan_conversion(spec.conversion).kind;
         if (kind == CONVERT_SET) {
             ScanSet set;
             const char *after = ansi_parse_scanset(p, &set);

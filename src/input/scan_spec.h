@@ -7,7 +7,7 @@
 
 #include "input/scan_input.h"
 
-enum ConversionKind : unsigned char {
+enum ScanConversionKind : unsigned char {
     CONVERT_IGNORED,  // unknown byte: only the white-space skip happens
     CONVERT_PERCENT,  // '%%': matches a '%' of the input
     CONVERT_INTEGER,
@@ -19,7 +19,7 @@ enum ConversionKind : unsigned char {
 };
 
 struct ScanConversion {
-    ConversionKind kind;
+    ScanConversionKind kind;
     unsigned char base;  // integers: 8, 10, 16, or 0 when the prefix decides
 };
 
@@ -30,7 +30,7 @@ struct ScanConversionTable {
 constexpr ScanConversionTable ansi_make_scan_conversions()
 {
     ScanConversionTable table{};
-    auto set = [&table](char conversion, ConversionKind kind, unsigned char base) {
+    auto set = [&table](char conversion, ScanConversionKind kind, unsigned char base) {
         table.entries[static_cast<unsigned char>(conversion)] = {kind, base};
     };
     set('%', CONVERT_PERCENT, 0);

@@ -190,17 +190,17 @@ constexpr ConversionKindTable ansi_make_conversion_kinds()
     const char floating_point[] = "eEfgG";
     for (const char *p = floating_point; *p != '\0'; ++p)
         table.kind[static_cast<unsigned char>(*p)] = CONVERSION_FLOATING_POINT;
-    table.kind['d'] = CONVERSION_SIGNED;
-    table.kind['i'] = CONVERSION_SIGNED;
-    table.kind['u'] = CONVERSION_UNSIGNED;
-    table.kind['Z'] = CONVERSION_UNSIGNED_Z;
-    table.kind['o'] = CONVERSION_OCTAL;
-    table.kind['x'] = CONVERSION_HEX_LOWER;
-    table.kind['X'] = CONVERSION_HEX_UPPER;
-    table.kind['p'] = CONVERSION_POINTER;
-    table.kind['c'] = CONVERSION_CHAR;
-    table.kind['s'] = CONVERSION_STRING;
-    table.kind['n'] = CONVERSION_COUNT;
+    table.kind[static_cast<unsigned char>('d')] = CONVERSION_SIGNED;
+    table.kind[static_cast<unsigned char>('i')] = CONVERSION_SIGNED;
+    table.kind[static_cast<unsigned char>('u')] = CONVERSION_UNSIGNED;
+    table.kind[static_cast<unsigned char>('Z')] = CONVERSION_UNSIGNED_Z;
+    table.kind[static_cast<unsigned char>('o')] = CONVERSION_OCTAL;
+    table.kind[static_cast<unsigned char>('x')] = CONVERSION_HEX_LOWER;
+    table.kind[static_cast<unsigned char>('X')] = CONVERSION_HEX_UPPER;
+    table.kind[static_cast<unsigned char>('p')] = CONVERSION_POINTER;
+    table.kind[static_cast<unsigned char>('c')] = CONVERSION_CHAR;
+    table.kind[static_cast<unsigned char>('s')] = CONVERSION_STRING;
+    table.kind[static_cast<unsigned char>('n')] = CONVERSION_COUNT;
     return table;
 }
 

@@ -63,7 +63,7 @@ TEST(ScanSpecParser, Table)
 
 TEST(ScanSpecParser, ConversionTable)
 {
-    struct Row { char conversion; ConversionKind kind; int base; };
+    struct Row { char conversion; ScanConversionKind kind; int base; };
     const Row rows[] = {
         {'d', CONVERT_INTEGER, 10}, {'u', CONVERT_INTEGER, 10}, {'i', CONVERT_INTEGER, 0},
         {'o', CONVERT_INTEGER, 8},  {'x', CONVERT_INTEGER, 16}, {'X', CONVERT_INTEGER, 16},
