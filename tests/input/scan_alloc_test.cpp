@@ -1,6 +1,5 @@
-// The formatted reader allocates nothing: the C allocator and operator new
-// are replaced in this program and count every request made while a call
-// runs. The stream below allocates nothing either, so every count is the
+// The formatted reader allocates nothing: the allocation counter of the
+// test support counts every request made while a call runs. The stream below allocates nothing either, so every count is the
 // library's (run-time functions it calls included).
 #include <gtest/gtest.h>
 
@@ -12,58 +11,12 @@
 #include <new>
 #include <string>
 
+#include "support/counting_allocator.h"
 #include "tarvlib.h"
 
-extern "C" void *__libc_malloc(size_t);
-extern "C" void *__libc_calloc(size_t, size_t);
-extern "C" void *__libc_realloc(void *, size_t);
-extern "C" void __libc_free(void *);
-extern "C" void *__libc_memalign(size_t, size_t);
-
 namespace {
-bool counting = false;
-int allocations = 0;
+long allocations = 0;  // requests seen during counted calls
 } // namespace
-
-extern "C" void *malloc(size_t size)
-{
-    allocations += counting;
-    return __libc_malloc(size);
-}
-extern "C" void *calloc(size_t count, size_t size)
-{
-    allocations += counting;
-    return __libc_calloc(count, size);
-}
-extern "C" void *realloc(void *p, size_t size)
-{
-    allocations += counting;
-    return __libc_realloc(p, size);
-}
-extern "C" void free(void *p) { __libc_free(p); }
-extern "C" void *aligned_alloc(size_t alignment, size_t size)
-{
-    allocations += counting;
-    return __libc_memalign(alignment, size);
-}
-extern "C" int posix_memalign(void **out, size_t alignment, size_t size)
-{
-    allocations += counting;
-    *out = __libc_memalign(alignment, size);
-    return *out ? 0 : 12;
-}
-void *operator new(size_t size)
-{
-    allocations += counting;
-    if (void *p = __libc_malloc(size ? size : 1))
-        return p;
-    std::abort();
-}
-void *operator new[](size_t size) { return operator new(size); }
-void operator delete(void *p) noexcept { __libc_free(p); }
-void operator delete[](void *p) noexcept { __libc_free(p); }
-void operator delete(void *p, size_t) noexcept { __libc_free(p); }
-void operator delete[](void *p, size_t) noexcept { __libc_free(p); }
 
 namespace {
 
@@ -97,9 +50,9 @@ int counted_scan(const std::string &text, const char *format, ...)
     MemoryStream stream{text.data(), text.data() + text.size(), -1};
     va_list ap;
     va_start(ap, format);
-    counting = true;
+    allocation_count_start();
     int result = tarv_ANSIfscanf(&stream, memory_get, memory_unget, format, &ap);
-    counting = false;
+    allocations += allocation_count_stop();
     va_end(ap);
     return result;
 }
@@ -174,12 +127,13 @@ TEST(ScanAllocation, CommaLocaleFloatsAllocateNothing)
 // The replacement really counts: without it the tests above prove nothing.
 TEST(ScanAllocation, ReplacementCounts)
 {
-    allocations = 0;
-    counting = true;
-    void *p = std::malloc(16);
-    counting = false;
+    if (!allocation_count_covers_malloc())
+        GTEST_SKIP() << "malloc cannot be replaced here; only operator new is counted";
+    allocation_count_start();
+    void *volatile p = std::malloc(16);   // volatile: the pair may not be elided
+    long seen = allocation_count_stop();
     std::free(p);
-    EXPECT_EQ(allocations, 1);
+    EXPECT_EQ(seen, 1);
 }
 
 } // namespace

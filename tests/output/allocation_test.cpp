@@ -1,101 +1,14 @@
-// The writer allocates nothing. This program replaces the global allocation
-// functions (and, on glibc without a sanitizer, malloc itself) with counting
-// ones, so it is a program of its own rather than part of a shared test
-// binary where another replacement could clash with it.
+// The writer allocates nothing: counted with the allocation counter of the
+// test support, which replaces operator new and, where it can, malloc.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <clocale>
 #include <cstdarg>
 #include <cstdlib>
 #include <new>
 
+#include "support/counting_allocator.h"
 #include "tarvlib.h"
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void *operator new(std::size_t size)
-{
-    ++allocations;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    std::abort();
-}
-void *operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TARV_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARV_SANITIZED 1
-#endif
-#endif
-
-// malloc is interposed only where glibc offers its own entry points to
-// forward to, and no sanitizer owns the allocator.
-#if defined(__GLIBC__) && !defined(TARV_SANITIZED) && !defined(_WIN32)
-extern "C" {
-void *__libc_malloc(size_t);
-void *__libc_calloc(size_t, size_t);
-void *__libc_realloc(void *, size_t);
-void *__libc_memalign(size_t, size_t);
-
-void *malloc(size_t size)
-{
-    ++allocations;
-    return __libc_malloc(size);
-}
-void *calloc(size_t n, size_t size)
-{
-    ++allocations;
-    return __libc_calloc(n, size);
-}
-void *realloc(void *p, size_t size)
-{
-    ++allocations;
-    return __libc_realloc(p, size);
-}
-void *memalign(size_t alignment, size_t size)
-{
-    ++allocations;
-    return __libc_memalign(alignment, size);
-}
-void *aligned_alloc(size_t alignment, size_t size)
-{
-    ++allocations;
-    return __libc_memalign(alignment, size);
-}
-int posix_memalign(void **p, size_t alignment, size_t size)
-{
-    ++allocations;
-    *p = __libc_memalign(alignment, size);
-    return *p ? 0 : 12;
-}
-}
-#endif
 
 namespace {
 
@@ -118,9 +31,9 @@ long allocations_during(FixedSink *sink, int *result, const char *format, ...)
     va_list ap;
     va_start(ap, format);
     sink->length = 0;
-    long before = allocations.load();
+    allocation_count_start();
     *result = tarv_ANSIfprintf(fixed_put, sink, format, &ap);
-    long during = allocations.load() - before;
+    long during = allocation_count_stop();
     va_end(ap);
     return during;
 }
@@ -132,10 +45,10 @@ TEST(OutputAllocation, NoCallAllocates)
     int result = 0;
     const char *long_text = "a string that goes through the block writer";
     // The counters themselves must see allocations, or a zero proves nothing.
-    long probe = allocations.load();
+    allocation_count_start();
     int *volatile kept = new int(1);
+    ASSERT_GT(allocation_count_stop(), 0);
     delete kept;
-    ASSERT_GT(allocations.load(), probe);
 
     EXPECT_EQ(allocations_during(&sink, &result, "literal text long enough for the block writer, %%, %5%"), 0);
     EXPECT_EQ(result, 53);
