@@ -10,26 +10,6 @@
 
 namespace {
 
-struct PrintCase {
-    int line;
-    const char *format;
-    Args args;
-    std::string bytes;  // ASCII: each byte is also the int the sink receives
-    int result;
-};
-
-void check_rows(const PrintCase *rows, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        const PrintCase &row = rows[i];
-        SCOPED_TRACE("row at line " + std::to_string(row.line) + ": " + row.format);
-        RecordingSink sink;
-        int result = print_args(&sink, row.format, row.args);
-        EXPECT_EQ(sink.chars, signed_values(row.bytes));
-        EXPECT_EQ(result, row.result);
-    }
-}
-
 TEST(IntegerOutput, FlagsWidthPrecisionAndLength)
 {
     const PrintCase rows[] = {

@@ -5,6 +5,8 @@
 // built for (x86-64 and i386, Linux and Windows).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdarg>
 #include <cstdint>
 #include <string>
@@ -46,4 +48,25 @@ inline std::vector<int> signed_values(const std::string &bytes)
     for (char ch : bytes)
         values.push_back(static_cast<signed char>(ch));
     return values;
+}
+
+// One row of an output table: the exact bytes the sink receives and the result.
+struct PrintCase {
+    int line;
+    const char *format;
+    Args args;
+    std::string bytes;  // ASCII: each byte is also the int the sink receives
+    int result;
+};
+
+inline void check_rows(const PrintCase *rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const PrintCase &row = rows[i];
+        SCOPED_TRACE("row at line " + std::to_string(row.line) + ": " + row.format);
+        RecordingSink sink;
+        int result = print_args(&sink, row.format, row.args);
+        EXPECT_EQ(sink.chars, signed_values(row.bytes));
+        EXPECT_EQ(result, row.result);
+    }
 }
