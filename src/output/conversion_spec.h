@@ -245,15 +245,35 @@ inline int ansi_multibyte_length(const char *p)
     return length > 0 ? length : 0;
 }
 
+// Bytes that end a literal run: '%' and the terminating NUL.
+struct RunStopTable {
+    bool stops[256];
+};
+
+constexpr RunStopTable ansi_make_run_stops()
+{
+    RunStopTable table{};
+    table.stops[static_cast<unsigned char>('%')] = true;
+    table.stops[0] = true;
+    return table;
+}
+
+inline constexpr RunStopTable ANSI_RUN_STOPS = ansi_make_run_stops();
+
 // End of the literal run starting at p: the next '%' after p, or the NUL.
-// The first bytes are checked inline because most runs between conversions
-// are short; longer ones are left to the run-time's byte search, in one
-// pass that stops at a '%' or at the end of the format.
+// The first bytes are checked inline, one table look-up each, because most
+// runs between conversions are short; longer ones are left to the
+// run-time's byte search, in one pass that stops at a '%' or at the end of
+// the format where the run-time offers that.
 inline const char *ansi_literal_run_end(const char *p)
 {
-    for (int i = 1; i <= 6; ++i)
-        if (p[i] == '%' || p[i] == '\0')
+    for (int i = 1; i <= 8; ++i)
+        if (ANSI_RUN_STOPS.stops[static_cast<unsigned char>(p[i])])
             return p + i;
-    const char *percent = std::strchr(p + 7, '%');
-    return percent != nullptr ? percent : p + 7 + std::strlen(p + 7);
+#if defined(__GLIBC__)
+    return strchrnul(p + 9, '%');
+#else
+    const char *percent = std::strchr(p + 9, '%');
+    return percent != nullptr ? percent : p + 9 + std::strlen(p + 9);
+#endif
 }

@@ -12,9 +12,15 @@
 int ansi_fwrite(const void *p, uint32_t size, uint32_t count, void *stream, PutCharFn sink)
 {
     const unsigned char *bytes = static_cast<const unsigned char *>(p);
-    uint32_t total = size * count;
-    for (uint32_t i = 0; i < total; ++i)
-        if (sink(bytes[i], stream) == -1)
+    const unsigned char *end = bytes + uint32_t(size * count);
+    // Four bytes a round: the loop's own bookkeeping is then a small part
+    // of the cost next to the sink calls.
+    for (; end - bytes >= 4; bytes += 4)
+        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
+            sink(bytes[3], stream) == -1)
+            return -1;
+    for (; bytes != end; ++bytes)
+        if (sink(*bytes, stream) == -1)
             return -1;
     return static_cast<int>(count);
 }

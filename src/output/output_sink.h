@@ -33,23 +33,35 @@ inline bool ansi_put(OutputSink *out, int ch)
 // n copies of an ASCII character; nothing when n is 0 or below.
 inline bool ansi_put_repeated(OutputSink *out, int ch, int64_t n)
 {
+    if (n <= 0)
+        return true;
     PutCharFn put = out->put;
     void *stream = out->stream;
-    for (int64_t i = 0; i < n; ++i)
+    // Four a round, as in ansi_fwrite.
+    int64_t left = n;
+    for (; left >= 4; left -= 4)
+        if (put(ch, stream) == -1 || put(ch, stream) == -1 || put(ch, stream) == -1 || put(ch, stream) == -1)
+            return false;
+    for (; left > 0; --left)
         if (put(ch, stream) == -1)
             return false;
-    if (n > 0)
-        out->count += n;
+    out->count += n;
     return true;
 }
 
 // Bytes of the format or of a string argument, each as a signed char value.
 inline bool ansi_put_bytes(OutputSink *out, const char *p, size_t n)
 {
-        PutCharFn put = out->put;
+    PutCharFn put = out->put;
     void *stream = out->stream;
-    for (size_t i = 0; i < n; ++i)
-        if (put(static_cast<signed char>(p[i]), stream) == -1)
+    const char *end = p + n;
+    // Four bytes a round, as in ansi_fwrite.
+    for (; end - p >= 4; p += 4)
+        if (put(static_cast<signed char>(p[0]), stream) == -1 || put(static_cast<signed char>(p[1]), stream) == -1 ||
+            put(static_cast<signed char>(p[2]), stream) == -1 || put(static_cast<signed char>(p[3]), stream) == -1)
+            return false;
+    for (; p != end; ++p)
+        if (put(static_cast<signed char>(*p), stream) == -1)
             return false;
     out->count += static_cast<int64_t>(n);
     return true;
