@@ -78,6 +78,32 @@ constexpr SpecSyntaxTable ansi_make_spec_syntax()
 
 inline constexpr SpecSyntaxTable ANSI_SPEC_SYNTAX = ansi_make_spec_syntax();
 
+// The '0' flag while the flags are read; it becomes the pad, not a bit.
+constexpr uint32_t SPEC_ZERO_FLAG = 0x100;
+
+// Flag bits of the flag characters and of the length letters, 0 for any
+// other byte.
+struct SpecLetterTable {
+    uint32_t flag[256];
+    uint8_t length[256];
+};
+
+constexpr SpecLetterTable ansi_make_spec_letters()
+{
+    SpecLetterTable table{};
+    table.flag[static_cast<unsigned char>('-')] = SPEC_LEFT;
+    table.flag[static_cast<unsigned char>('+')] = SPEC_PLUS;
+    table.flag[static_cast<unsigned char>(' ')] = SPEC_SPACE;
+    table.flag[static_cast<unsigned char>('#')] = SPEC_ALT;
+    table.flag[static_cast<unsigned char>('0')] = SPEC_ZERO_FLAG;
+    table.length[static_cast<unsigned char>('h')] = SPEC_SHORT;
+    table.length[static_cast<unsigned char>('l')] = SPEC_LONG;
+    table.length[static_cast<unsigned char>('L')] = SPEC_LONG_DOUBLE;
+    return table;
+}
+
+inline constexpr SpecLetterTable ANSI_SPEC_LETTERS = ansi_make_spec_letters();
+
 // p is the byte after the '%'. Returns the position after the conversion
 // byte, or the position of the terminating NUL when the format ends inside
 // the specification (the conversion is then '\0').
@@ -92,18 +118,10 @@ inline const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
     }
 
     uint32_t flags = 0;
-    char pad = ' ';
-    for (;; ++p) {
-        switch (*p) {
-        case '-': flags |= SPEC_LEFT; continue;
-        case '+': flags |= SPEC_PLUS; continue;
-        case ' ': flags |= SPEC_SPACE; continue;
-        case '#': flags |= SPEC_ALT; continue;
-        case '0': pad = '0'; continue;
-        default: break;
-        }
-        break;
-    }
+    for (uint32_t bit; (bit = ANSI_SPEC_LETTERS.flag[static_cast<unsigned char>(*p)]) != 0; ++p)
+        flags |= bit;
+    char pad = (flags & SPEC_ZERO_FLAG) ? '0' : ' ';
+    flags &= ~SPEC_ZERO_FLAG;
     // '-' overrides '0' as written in the format; a negative '*' width
     // later turns left on without touching the pad.
     if (flags & SPEC_LEFT)
@@ -129,12 +147,8 @@ inline const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
         // A '.' without digits leaves no precision at all, not precision 0.
     }
 
-    for (;; ++p) {
-        if (*p == 'h') flags |= SPEC_SHORT;
-        else if (*p == 'l') flags |= SPEC_LONG;
-        else if (*p == 'L') flags |= SPEC_LONG_DOUBLE;
-        else break;
-    }
+    for (uint32_t bit; (bit = ANSI_SPEC_LETTERS.length[static_cast<unsigned char>(*p)]) != 0; ++p)
+        flags |= bit;
 
     parsed->spec.precision = precision;
     parsed->spec.width = width;

@@ -96,6 +96,16 @@ bool ansi_walk(OutputSink *out, const char *p, va_list *args)
                 continue;
             }
         } else if (*p == '%') {
+            // A bare integer conversion such as %d needs no parsing: none of
+            // its letters continues a specification.
+            ConversionKind kind = ansi_conversion_kind(p[1]);
+            if (static_cast<unsigned>(kind - CONVERSION_SIGNED) <= CONVERSION_POINTER - CONVERSION_SIGNED) {
+                ConversionSpec bare{-1, 0, p[1], 0, ' '};
+                if (!ansi_convert_integer(out, &bare, kind, args))
+                    return false;
+                p += 2;
+                continue;
+            }
             if (p[1] == '%') {
                 if (!ansi_put(out, '%'))
                     return false;

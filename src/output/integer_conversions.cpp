@@ -50,12 +50,48 @@ char *decimal_digits(char *end, uint32_t value)
     return p;
 }
 
-char *hex_digits(char *end, uintptr_t value, const char *alphabet)
+struct HexPairs {
+    char text[512];
+};
+
+constexpr HexPairs make_hex_pairs(const char *alphabet)
+{
+    HexPairs pairs{};
+    for (int i = 0; i < 256; ++i) {
+        pairs.text[2 * i] = alphabet[i >> 4];
+        pairs.text[2 * i + 1] = alphabet[i & 15];
+    }
+    return pairs;
+}
+
+constexpr HexPairs LOWER_HEX_PAIRS = make_hex_pairs(LOWER_DIGITS);
+constexpr HexPairs UPPER_HEX_PAIRS = make_hex_pairs(UPPER_DIGITS);
+
+// Two digits a step; the value 0 gives no digits.
+char *hex_digits(char *end, uintptr_t value, const HexPairs &pairs)
 {
     char *p = end;
-    for (; value != 0; value >>= 4)
-        *--p = alphabet[value & 15];
+    for (; value >= 16; value >>= 8) {
+        p -= 2;
+        std::memcpy(p, &pairs.text[2 * (value & 255)], 2);
+    }
+    if (value != 0)
+        *--p = pairs.text[2 * value + 1];
     return p;
+}
+
+// n copies of ch just before p, which has at least n + 8 bytes of the work
+// area before it; returns the new start.
+inline char *fill_before(char *p, char ch, int32_t n)
+{
+    uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(ch);
+    if (n <= 8) {
+        std::memcpy(p - 8, &pattern, 8);
+        return p - n;
+    }
+    for (int32_t done = 0; done < n; done += 8)
+        std::memcpy(p - done - 8, &pattern, 8);
+    return p - n;
 }
 
 char *octal_digits(char *end, uint32_t value)
@@ -89,6 +125,32 @@ inline bool put_integer_field(OutputSink *out, const ConversionSpec *spec, const
             *--digits = '-';
         return ansi_put_bytes(out, digits, static_cast<size_t>(end - digits));
     }
+    uint32_t flags = spec->flags;
+    bool left = flags & SPEC_LEFT;
+    if (spec->precision < 0 && spec->width <= 256) {
+        // No precision and a width that fits the work area with room to
+        // spare: the whole field but trailing spaces is laid out in the
+        // area and goes out as one piece.
+        if (digits == end || ((flags & SPEC_ALT) && field.octal))
+            *--digits = '0';
+        char sign = field.negative ? '-' : (flags & SPEC_PLUS) ? '+' : (flags & SPEC_SPACE) ? ' ' : 0;
+        int32_t remaining = spec->width - static_cast<int32_t>(end - digits) - (field.prefix ? 2 : 0) - (sign ? 1 : 0);
+        if (remaining > 0 && !left && spec->pad == '0') {
+            digits = fill_before(digits, '0', remaining);
+            remaining = 0;
+        }
+        if (field.prefix) {
+            *--digits = field.prefix;
+            *--digits = '0';
+        }
+        if (sign)
+            *--digits = sign;
+        if (remaining > 0 && !left) {
+            digits = fill_before(digits, ' ', remaining);
+        }
+        return ansi_put_bytes(out, digits, static_cast<size_t>(end - digits)) &&
+               (!left || ansi_put_repeated(out, ' ', remaining));
+    }
     int64_t digit_count = end - digits;
     int64_t precision = spec->precision < 0 ? 1 : spec->precision;
     // Kept in 64 bits: a width and a precision near INT_MAX must not wrap
@@ -121,7 +183,6 @@ inline bool put_integer_field(OutputSink *out, const ConversionSpec *spec, const
     if (sign)
         --remaining;
 
-    bool left = spec->flags & SPEC_LEFT;
     // A left-justified field is padded with spaces even when pad is '0'
     // (a negative '*' width leaves the '0' flag in place).
     bool zero_pad = !left && spec->pad == '0' && remaining > 0;
@@ -188,7 +249,7 @@ bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, Conversio
             return (left || ansi_put_repeated(out, ' ', remaining)) && ansi_put_bytes(out, NIL, 5) &&
                    (!left || ansi_put_repeated(out, ' ', remaining));
         }
-        field.digits = hex_digits(end, value, LOWER_DIGITS);
+        field.digits = hex_digits(end, value, LOWER_HEX_PAIRS);
         field.prefix = 'x';
         break;
     }
@@ -204,7 +265,7 @@ bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, Conversio
             field.octal = true;
         } else if (kind == CONVERSION_HEX_LOWER || kind == CONVERSION_HEX_UPPER) {
             bool upper = kind == CONVERSION_HEX_UPPER;
-            field.digits = hex_digits(end, value, upper ? UPPER_DIGITS : LOWER_DIGITS);
+            field.digits = hex_digits(end, value, upper ? UPPER_HEX_PAIRS : LOWER_HEX_PAIRS);
             if (spec->flags & SPEC_ALT)
                 field.prefix = upper ? 'X' : 'x';
         } else {
