@@ -43,6 +43,21 @@ bool ansi_put_block(OutputSink *out, const char *p, size_t n)
 
 namespace {
 
+// Bytes below 0x80 other than '%' and NUL: a literal run goes on over them.
+struct PlainByteTable {
+    bool plain[256];
+};
+
+constexpr PlainByteTable ansi_make_plain_bytes()
+{
+    PlainByteTable table{};
+    for (int ch = 1; ch < 0x80; ++ch)
+        table.plain[ch] = ch != '%';
+    return table;
+}
+
+constexpr PlainByteTable ANSI_PLAIN_BYTES = ansi_make_plain_bytes();
+
 bool ansi_run_formatter(OutputSink *out, FormatterSlot slot, const ConversionSpec *spec, va_list *args)
 {
     ConversionFormatter formatter = ansi_formatter_slots[slot];
@@ -124,9 +139,27 @@ bool ansi_walk(OutputSink *out, const char *p, va_list *args)
         }
         // Bytes inside a run are not looked at again, not even for
         // multibyte characters: only the byte that starts a step is.
-        const char *end = ansi_literal_run_end(p);
-        size_t length = static_cast<size_t>(end - p);
-        if (!(length > 20 ? ansi_put_block(out, p, length) : ansi_put_bytes(out, p, length)))
+        const char *start = p;
+        if (static_cast<unsigned char>(*p) < 0x80) {
+            // Plain bytes go out while the run is searched. Below 0x80 a
+            // byte has the same value whether it is handed over as a
+            // signed char or through ansi_fwrite, so these need no
+            // decision about the length of the run.
+            PutCharFn put = out->put;
+            void *stream = out->stream;
+            const char *limit = p + 8;
+            do {
+                if (put(*p, stream) == -1)
+                    return false;
+                ++p;
+            } while (ANSI_PLAIN_BYTES.plain[static_cast<unsigned char>(*p)] && p != limit);
+            out->count += p - start;
+            if (ANSI_RUN_STOPS.stops[static_cast<unsigned char>(*p)])
+                continue;
+        }
+        const char *end = ansi_literal_run_end(start);
+        size_t rest = static_cast<size_t>(end - p);
+        if (!(end - start > 20 ? ansi_put_block(out, p, rest) : ansi_put_bytes(out, p, rest)))
             return false;
         p = end;
     }
