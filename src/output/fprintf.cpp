@@ -100,17 +100,8 @@ bool ansi_convert(OutputSink *out, ConversionSpec *spec, va_list *args)
 // Runs the format to its end; false when the sink refused a character.
 bool ansi_walk(OutputSink *out, const char *p, va_list *args)
 {
-    while (*p != '\0') {
-        if (static_cast<unsigned char>(*p) >= 0x80) {
-            // A multibyte character is written whole; a byte that does not
-            // start one in this locale begins a literal run like any other.
-            if (int length = ansi_multibyte_length(p); length > 0) {
-                if (!ansi_put_bytes(out, p, static_cast<size_t>(length)))
-                    return false;
-                p += length;
-                continue;
-            }
-        } else if (*p == '%') {
+    for (;;) {
+        if (*p == '%') {
             // A bare integer conversion such as %d needs no parsing: none of
             // its letters continues a specification.
             ConversionKind kind = ansi_conversion_kind(p[1]);
@@ -136,6 +127,18 @@ bool ansi_walk(OutputSink *out, const char *p, va_list *args)
             if (!ansi_convert(out, &parsed.spec, args))
                 return false;
             continue;
+        }
+        if (*p == '\0')
+            break;
+        if (static_cast<unsigned char>(*p) >= 0x80) {
+            // A multibyte character is written whole; a byte that does not
+            // start one in this locale begins a literal run like any other.
+            if (int length = ansi_multibyte_length(p); length > 0) {
+                if (!ansi_put_bytes(out, p, static_cast<size_t>(length)))
+                    return false;
+                p += length;
+                continue;
+            }
         }
         // Bytes inside a run are not looked at again, not even for
         // multibyte characters: only the byte that starts a step is.

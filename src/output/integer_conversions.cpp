@@ -102,6 +102,23 @@ char *octal_digits(char *end, uint32_t value)
     return p;
 }
 
+// The sign a non-negative number shows for the '+' and ' ' flags: '+'
+// wins over ' '.
+struct SignFlags {
+    char sign[SPEC_PLUS | SPEC_SPACE | 1];
+};
+
+constexpr SignFlags make_sign_flags()
+{
+    SignFlags table{};
+    table.sign[SPEC_SPACE] = ' ';
+    table.sign[SPEC_PLUS] = '+';
+    table.sign[SPEC_PLUS | SPEC_SPACE] = '+';
+    return table;
+}
+
+constexpr SignFlags ANSI_SIGN_FLAGS = make_sign_flags();
+
 struct IntegerField {
     char *area;        // start of the work area
     char *digits;      // first digit; the digits end at area + WORK_AREA_SIZE
@@ -133,8 +150,12 @@ inline bool put_integer_field(OutputSink *out, const ConversionSpec *spec, const
         // area and goes out as one piece.
         if (digits == end || ((flags & SPEC_ALT) && field.octal))
             *--digits = '0';
-        char sign = field.negative ? '-' : (flags & SPEC_PLUS) ? '+' : (flags & SPEC_SPACE) ? ' ' : 0;
-        int32_t remaining = spec->width - static_cast<int32_t>(end - digits) - (field.prefix ? 2 : 0) - (sign ? 1 : 0);
+        char sign = field.negative ? '-' : ANSI_SIGN_FLAGS.sign[flags & (SPEC_PLUS | SPEC_SPACE)];
+        int32_t remaining = spec->width - static_cast<int32_t>(end - digits);
+        if (field.prefix)
+            remaining -= 2;
+        if (sign)
+            --remaining;
         if (remaining > 0 && !left && spec->pad == '0') {
             digits = fill_before(digits, '0', remaining);
             remaining = 0;
