@@ -248,6 +248,7 @@ bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, Conversio
     char *end = area + WORK_AREA_SIZE;
     IntegerField field{area, end, false, false, 0};
     uint32_t length = spec->flags & (SPEC_SHORT | SPEC_LONG);
+    uint32_t decimal = 0;
     switch (kind) {
     case CONVERSION_SIGNED: {
         int value = va_arg(*args, int);
@@ -256,8 +257,7 @@ bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, Conversio
         // The magnitude is taken in unsigned arithmetic, so the most
         // negative int prints in full.
         field.negative = value < 0;
-        uint32_t magnitude = field.negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-        field.digits = decimal_digits(end, magnitude);
+        decimal = field.negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
         break;
     }
     case CONVERSION_POINTER: {
@@ -290,10 +290,14 @@ bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, Conversio
             if (spec->flags & SPEC_ALT)
                 field.prefix = upper ? 'X' : 'x';
         } else {
-            field.digits = decimal_digits(end, value);
+            decimal = value;
         }
         break;
     }
     }
+    // One place for the decimal digits of 'd', 'i', 'u' and 'Z', so that
+    // they are produced in line.
+    if (field.digits == end)
+        field.digits = decimal_digits(end, decimal);
     return put_integer_field(out, spec, field);
 }
