@@ -151,11 +151,19 @@ bool ansi_walk(OutputSink *out, const char *p, va_list *args)
             PutCharFn put = out->put;
             void *stream = out->stream;
             const char *limit = p + 8;
-            do {
+            // Two bytes a round; the limit is only reached at the end of one.
+            for (;;) {
                 if (put(*p, stream) == -1)
                     return false;
                 ++p;
-            } while (ANSI_PLAIN_BYTES.plain[static_cast<unsigned char>(*p)] && p != limit);
+                if (!ANSI_PLAIN_BYTES.plain[static_cast<unsigned char>(*p)])
+                    break;
+                if (put(*p, stream) == -1)
+                    return false;
+                ++p;
+                if (!ANSI_PLAIN_BYTES.plain[static_cast<unsigned char>(*p)] || p == limit)
+                    break;
+            }
             out->count += p - start;
             if (ANSI_RUN_STOPS.stops[static_cast<unsigned char>(*p)])
                 continue;
