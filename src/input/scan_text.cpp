@@ -95,6 +95,63 @@ ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
     return SCAN_NEXT_DIRECTIVE;
 }
 
+namespace {
+
+// The character loop of a word or a scanset field. The first character (the
+// lookahead) is already known to belong; each one taken is stored (with a
+// destination), then the next is read, and the field ends at the end of the
+// input, once the width is used up, or at a character that does not belong.
+// Specialised on storing and on having a width so that the loop around the
+// reader call holds nothing else. Returns the characters taken.
+template <bool Store, bool Limited, class Belongs>
+inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Belongs belongs)
+{
+    GetCharFn reader = input->reader;
+    void *stream = input->stream;
+    int ch = input->lookahead;
+    unsigned taken = 0;
+    for (;;) {
+        if constexpr (Store)
+            out[taken] = static_cast<char>(ch);
+        ++taken;
+        ch = reader(stream, 0);
+        if (ch == -1)
+            break;
+        if constexpr (Limited)
+            if (taken == width)
+                break;
+        if (!belongs(ch))
+            break;
+    }
+    input->lookahead = ch;
+    return taken;
+}
+
+// Picks the specialisation; with a destination the field is terminated.
+template <class Belongs>
+inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destination, Belongs belongs)
+{
+    ScanInput *input = &call->input;
+    bool limited = spec->width >= 0;
+    unsigned width = limited ? static_cast<unsigned>(spec->width) : 0;
+    unsigned taken;
+    if (destination)
+        taken = limited ? ansi_take_field<true, true>(input, destination, width, belongs)
+                        : ansi_take_field<true, false>(input, destination, width, belongs);
+    else
+        taken = limited ? ansi_take_field<false, true>(input, nullptr, width, belongs)
+                        : ansi_take_field<false, false>(input, nullptr, width, belongs);
+    // Every character taken was followed by a read; the one that found the
+    // end of the input returned no character and is not counted.
+    input->read_count += static_cast<int>(taken) - (input->lookahead == -1);
+    if (destination) {
+        destination[taken] = '\0';
+        ++call->assigned;
+    }
+}
+
+} // namespace
+
 ScanOutcome ansi_scan_word(ScanCall *call, const ScanSpec *spec)
 {
     ScanInput *input = &call->input;
@@ -108,32 +165,7 @@ ScanOutcome ansi_scan_word(ScanCall *call, const ScanSpec *spec)
         return SCAN_NEXT_DIRECTIVE;
 
     // The walk skipped white space, so the word has at least one character.
-    // The loop keeps the lookahead in a local and writes it back at the end;
-    // without a destination the characters go to a scratch byte.
-    char scratch;
-    char *out = destination ? destination : &scratch;
-    const int step = destination ? 1 : 0;
-    const unsigned long long width =
-        spec->width < 0 ? ULLONG_MAX : static_cast<unsigned long long>(spec->width);
-    unsigned long long room = width;  // goes down with every character read
-    GetCharFn reader = input->reader;
-    void *stream = input->stream;
-    int ch = input->lookahead;
-    for (;;) {
-        *out = static_cast<char>(ch);
-        out += step;
-        ch = reader(stream, 0);
-        if (ch == -1)
-            break;
-        if (--room == 0 || ansi_is_space(ch))
-            break;
-    }
-    input->lookahead = ch;
-    input->read_count += static_cast<int>(width - room);
-    if (destination) {
-        *out = '\0';
-        ++call->assigned;
-    }
+    ansi_take_text(call, spec, destination, [](int ch) { return !ansi_is_space(ch); });
     return SCAN_NEXT_DIRECTIVE;
 }
 
@@ -159,28 +191,8 @@ ScanOutcome ansi_scan_set(ScanCall *call, const ScanSpec *spec, const char **for
 
     if (!scanset.accepts[input->lookahead & 0xFF])
         return SCAN_FAILURE;
-    char scratch;
-    char *out = destination ? destination : &scratch;
-    const int step = destination ? 1 : 0;
-    const unsigned long long width =
-        spec->width < 0 ? ULLONG_MAX : static_cast<unsigned long long>(spec->width);
-    unsigned long long room = width;  // goes down with every character read
-    GetCharFn reader = input->reader;
-    void *stream = input->stream;
-    int ch = input->lookahead;
-    do {
-        *out = static_cast<char>(ch);
-        out += step;
-        ch = reader(stream, 0);
-        if (ch == -1)
-            break;
-    } while (--room != 0 && scanset.accepts[ch & 0xFF]);
-    input->lookahead = ch;
-    input->read_count += static_cast<int>(width - room);
-    if (destination) {
-        *out = '\0';
-        ++call->assigned;
-    }
+    const bool *accepts = scanset.accepts;
+    ansi_take_text(call, spec, destination, [accepts](int ch) { return accepts[ch & 0xFF]; });
     return SCAN_NEXT_DIRECTIVE;
 }
 
