@@ -1,0 +1,97 @@
+// Instruction counts for the output benchmark's cases, for a figure that does
+// not move with the machine's load: run under callgrind by
+// scripts/instructions.sh, which collects each function below on its own.
+// Each runs its case 10,000 times: the library, glibc's vsnprintf followed by
+// the hand-over loop, and the hand-over loop alone (the floor).
+#include <cstdarg>
+#include <cstdio>
+#include <initializer_list>
+
+#include "tarvlib.h"
+
+namespace {
+
+struct Sink {
+    char text[4096];
+    unsigned length;
+};
+
+__attribute__((noinline)) int put(int ch, void *stream)
+{
+    auto *sink = static_cast<Sink *>(stream);
+    sink->text[sink->length++ & 4095] = static_cast<char>(ch);
+    return ch;
+}
+
+PutCharFn volatile sink_function = put;
+
+__attribute__((noinline)) int hand_over(Sink *sink, const char *bytes, int n)
+{
+    PutCharFn put_char = sink_function;
+    for (int i = 0; i < n; ++i)
+        if (put_char(static_cast<signed char>(bytes[i]), sink) == -1)
+            return -1;
+    return n;
+}
+
+__attribute__((noinline)) int library(Sink *sink, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = tarv_ANSIfprintf(sink_function, sink, format, &ap);
+    va_end(ap);
+    return result;
+}
+
+__attribute__((noinline)) int glibc(Sink *sink, const char *format, ...)
+{
+    char buffer[512];
+    va_list ap;
+    va_start(ap, format);
+    int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
+    va_end(ap);
+    return hand_over(sink, buffer, n);
+}
+
+constexpr int ROUNDS = 10000;
+
+} // namespace
+
+#define CASE(name, ...)                                                                                     \
+    extern "C" __attribute__((noinline)) void name##_library(Sink *sink)                                   \
+    {                                                                                                       \
+        for (int i = 0; i < ROUNDS; ++i) {                                                                  \
+            sink->length = 0;                                                                               \
+            library(sink, __VA_ARGS__);                                                                     \
+        }                                                                                                   \
+    }                                                                                                       \
+    extern "C" __attribute__((noinline)) void name##_glibc(Sink *sink)                                     \
+    {                                                                                                       \
+        for (int i = 0; i < ROUNDS; ++i) {                                                                  \
+            sink->length = 0;                                                                               \
+            glibc(sink, __VA_ARGS__);                                                                       \
+        }                                                                                                   \
+    }                                                                                                       \
+    extern "C" __attribute__((noinline)) void name##_floor(Sink *sink)                                     \
+    {                                                                                                       \
+        char bytes[512];                                                                                    \
+        int n = std::snprintf(bytes, sizeof bytes, __VA_ARGS__);                                            \
+        for (int i = 0; i < ROUNDS; ++i) {                                                                  \
+            sink->length = 0;                                                                               \
+            hand_over(sink, bytes, n);                                                                      \
+        }                                                                                                   \
+    }
+
+CASE(literal60, "The quick brown fox jumps over the lazy dog; pack my box ok.")
+CASE(record, "id=%08d name=%-20s hex=%#x ptr=%p\n", 42, "tarv", 0xbeef, reinterpret_cast<void *>(0x1234))
+CASE(decimal10, "%d", 1234567890)
+CASE(integers, "%d %u %x %o %5d %-5d|", -123456, 4000000000u, 0xdeadbeefu, 0777, 42, -7)
+
+int main()
+{
+    static Sink sink;
+    for (auto run : {literal60_library, literal60_glibc, literal60_floor, record_library, record_glibc,
+                     record_floor, decimal10_library, decimal10_glibc, decimal10_floor, integers_library,
+                     integers_glibc, integers_floor})
+        run(&sink);
+}
