@@ -679,20 +679,23 @@ struct runtime_format {
 inline runtime_format runtime(const char *text) { return {text}; }
 inline runtime_format runtime(const std::string &text) { return {text.c_str()}; }
 
-template <class... Args>
-class basic_print_format {
+// A format checked against the types that follow it, by check_print or
+// check_scan: while compiling for a literal, when the call is made for a
+// runtime_format.
+template <auto Check, class... Args>
+class basic_checked_format {
 public:
     template <class T>
         requires std::is_convertible_v<const T &, const char *>
-    consteval basic_print_format(const T &text) : text_(text)
+    consteval basic_checked_format(const T &text) : text_(text)
     {
         constexpr auto types = detail::argument_types<Args...>();
-        detail::raise<sizeof...(Args)>(detail::check_print(text_, types.data(), sizeof...(Args)));
+        detail::raise<sizeof...(Args)>(Check(text_, types.data(), sizeof...(Args)));
     }
-    basic_print_format(runtime_format format) : text_(format.text)
+    basic_checked_format(runtime_format format) : text_(format.text)
     {
         static constexpr auto types = detail::argument_types<Args...>();
-        usable_ = detail::check_print(text_, types.data(), sizeof...(Args)).problem == detail::Problem::None;
+        usable_ = Check(text_, types.data(), sizeof...(Args)).problem == detail::Problem::None;
     }
     const char *get() const { return text_; }
     bool usable() const { return usable_; }
@@ -702,28 +705,10 @@ private:
     bool usable_ = true;
 };
 
+template <class... Args>
+using basic_print_format = basic_checked_format<detail::check_print, Args...>;
 template <class... Dests>
-class basic_scan_format {
-public:
-    template <class T>
-        requires std::is_convertible_v<const T &, const char *>
-    consteval basic_scan_format(const T &text) : text_(text)
-    {
-        constexpr auto types = detail::argument_types<Dests...>();
-        detail::raise<sizeof...(Dests)>(detail::check_scan(text_, types.data(), sizeof...(Dests)));
-    }
-    basic_scan_format(runtime_format format) : text_(format.text)
-    {
-        static constexpr auto types = detail::argument_types<Dests...>();
-        usable_ = detail::check_scan(text_, types.data(), sizeof...(Dests)).problem == detail::Problem::None;
-    }
-    const char *get() const { return text_; }
-    bool usable() const { return usable_; }
-
-private:
-    const char *text_;
-    bool usable_ = true;
-};
+using basic_scan_format = basic_checked_format<detail::check_scan, Dests...>;
 
 template <class... Args>
 using print_format = basic_print_format<std::type_identity_t<Args>...>;
