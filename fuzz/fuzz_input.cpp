@@ -38,7 +38,7 @@
 #include <cwchar>
 
 #include "fuzz_support.h"
-#include "input/scan_spec.h"
+#include "input/scan_format.h"
 #include "tarvlib.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "output/conversion_spec.h"
+#include "output/output_format.h"
 #include "tarvlib.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "commands.h"
-#include "output/conversion_spec.h"
+#include "output/output_format.h"
 #include "tarvlib.h"
 
 namespace {

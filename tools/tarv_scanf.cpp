@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "commands.h"
-#include "input/scan_spec.h"
+#include "input/scan_format.h"
 #include "tarvlib.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdarg>
 
 #include "input/scan_input.h"
-#include "input/scan_spec.h"
+#include "input/scan_format.h"
 
 struct ScanCall {
     ScanInput input;

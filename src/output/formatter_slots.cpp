@@ -2,7 +2,7 @@
 // The floating-point slot is empty; every other unknown byte is echoed.
 #include <cstdint>
 
-#include "output/conversion_spec.h"
+#include "output/output_format.h"
 
 const ConversionFormatter ansi_formatter_slots[FORMATTER_SLOT_COUNT] = {
     nullptr,        // SLOT_FLOATING_POINT

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "output/conversion_spec.h"
+#include "output/output_format.h"
 #include "output/output_sink.h"
 #include "platform/export.h"
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "output/conversion_spec.h"
+#include "output/output_format.h"
 
 struct OutputSink {
     PutCharFn put;

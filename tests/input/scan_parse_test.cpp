@@ -7,7 +7,7 @@
 #include <string>
 
 #include "input/scan_call.h"
-#include "input/scan_spec.h"
+#include "input/scan_format.h"
 
 namespace {
 

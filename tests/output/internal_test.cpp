@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/conversion_spec.h"
+#include "output/output_format.h"
 #include "support/recording_stream.h"
 
 namespace {
