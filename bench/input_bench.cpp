@@ -11,32 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "memory_stream.h"
 #include "tarvlib.h"
 
 namespace {
-
-struct MemoryStream {
-    const char *next;
-    const char *end;
-    int pending;  // -1: none
-};
-
-__attribute__((noinline)) int memory_get(void *stream, int)
-{
-    auto *s = static_cast<MemoryStream *>(stream);
-    if (s->pending != -1) {
-        int ch = s->pending;
-        s->pending = -1;
-        return ch;
-    }
-    return s->next < s->end ? static_cast<unsigned char>(*s->next++) : -1;
-}
-
-__attribute__((noinline)) void memory_unget(int ch, void *stream, int)
-{
-    if (ch != -1)
-        static_cast<MemoryStream *>(stream)->pending = ch;
-}
 
 int library_scan(MemoryStream *stream, const char *format, ...)
 {

@@ -9,37 +9,15 @@
 #include <initializer_list>
 #include <cstring>
 
+#include "memory_stream.h"
 #include "tarvlib.h"
 
 namespace {
 
-struct Memory {
-    const char *next;
-    const char *end;
-    int pending;
-};
-
-__attribute__((noinline)) int memory_get(void *stream, int)
-{
-    auto *memory = static_cast<Memory *>(stream);
-    if (memory->pending != -1) {
-        int ch = memory->pending;
-        memory->pending = -1;
-        return ch;
-    }
-    return memory->next < memory->end ? static_cast<unsigned char>(*memory->next++) : -1;
-}
-
-__attribute__((noinline)) void memory_unget(int ch, void *stream, int)
-{
-    if (ch != -1)
-        static_cast<Memory *>(stream)->pending = ch;
-}
-
 GetCharFn volatile reader = memory_get;
 UngetCharFn volatile unreader = memory_unget;
 
-__attribute__((noinline)) int library(Memory *memory, const char *format, ...)
+__attribute__((noinline)) int library(MemoryStream *memory, const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
@@ -69,7 +47,7 @@ char word[128];
     extern "C" __attribute__((noinline)) void name##_library()                                             \
     {                                                                                                       \
         for (int i = 0; i < ROUNDS; ++i) {                                                                  \
-            Memory memory{text, text + std::strlen(text), -1};                                              \
+            MemoryStream memory{text, text + std::strlen(text), -1};                                         \
             library(&memory, __VA_ARGS__);                                                                  \
         }                                                                                                   \
     }                                                                                                       \
@@ -81,7 +59,7 @@ char word[128];
     extern "C" __attribute__((noinline)) void name##_floor()                                               \
     {                                                                                                       \
         for (int i = 0; i < ROUNDS; ++i) {                                                                  \
-            Memory memory{text, text + std::strlen(text), -1};                                              \
+            MemoryStream memory{text, text + std::strlen(text), -1};                                         \
             GetCharFn get = reader;                                                                         \
             int ch = -1;                                                                                    \
             for (int n = 0; n < (reads); ++n)                                                               \

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/memory_stream.h"
 #include "tarvlib.h"
 
 namespace {
@@ -28,29 +29,6 @@ int thread_put(int ch, void *stream)
     return ch;
 }
 
-struct ThreadSource {
-    std::string text;
-    size_t pos = 0;
-    int pushed = -1;
-};
-
-int thread_get(void *stream, int)
-{
-    auto *source = static_cast<ThreadSource *>(stream);
-    if (source->pushed != -1) {
-        int ch = source->pushed;
-        source->pushed = -1;
-        return ch;
-    }
-    return source->pos < source->text.size() ? static_cast<unsigned char>(source->text[source->pos++]) : -1;
-}
-
-void thread_unget(int ch, void *stream, int)
-{
-    if (ch != -1)
-        static_cast<ThreadSource *>(stream)->pushed = ch;
-}
-
 int print(ThreadSink *sink, const char *format, ...)
 {
     va_list ap;
@@ -60,11 +38,11 @@ int print(ThreadSink *sink, const char *format, ...)
     return result;
 }
 
-int scan(ThreadSource *source, const char *format, ...)
+int scan(MemoryStream *source, const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
-    int result = tarv_ANSIfscanf(source, thread_get, thread_unget, format, &ap);
+    int result = tarv_ANSIfscanf(source, memory_get, memory_unget, format, &ap);
     va_end(ap);
     return result;
 }
@@ -89,7 +67,7 @@ TEST(Threads, EachCallSeesOnlyItsOwnStreams)
                     ++mismatches;
 
                 // Read back what was written.
-                ThreadSource source{sink.text};
+                MemoryStream source = memory_stream(sink.text);
                 int number = -1, hex = -1;
                 char word[16] = {}, letter = 0;
                 int assigned = scan(&source, "%d|%s |%x|%c", &number, word, &hex, &letter);
@@ -97,8 +75,8 @@ TEST(Threads, EachCallSeesOnlyItsOwnStreams)
                     ++mismatches;
 
                 char line[64];
-                ThreadSource lines{sink.text};
-                if (!tarv_ANSIfgets(thread_get, line, sizeof line, &lines) || sink.text != line)
+                MemoryStream lines = memory_stream(sink.text);
+                if (!tarv_ANSIfgets(memory_get, line, sizeof line, &lines) || sink.text != line)
                     ++mismatches;
             }
         });

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/counting_allocator.h"
+#include "support/memory_stream.h"
 #include "tarvlib.h"
 
 namespace {
@@ -20,34 +21,11 @@ long allocations = 0;  // requests seen during counted calls
 
 namespace {
 
-struct MemoryStream {
-    const char *next;
-    const char *end;
-    int pending;  // -1: none
-};
-
-int memory_get(void *stream, int)
-{
-    auto *s = static_cast<MemoryStream *>(stream);
-    if (s->pending != -1) {
-        int ch = s->pending;
-        s->pending = -1;
-        return ch;
-    }
-    return s->next < s->end ? static_cast<unsigned char>(*s->next++) : -1;
-}
-
-void memory_unget(int ch, void *stream, int)
-{
-    if (ch != -1)
-        static_cast<MemoryStream *>(stream)->pending = ch;
-}
-
 // Runs one call over text and returns its result; the count covers the
 // call alone.
 int counted_scan(const std::string &text, const char *format, ...)
 {
-    MemoryStream stream{text.data(), text.data() + text.size(), -1};
+    MemoryStream stream = memory_stream(text);
     va_list ap;
     va_start(ap, format);
     allocation_count_start();
