@@ -1,5 +1,7 @@
 // The subcommands of the tarv tool. Each takes the arguments after its own
-// name and returns the process exit status (2 for bad usage).
+// name and returns the process exit status (2 for bad usage). A failed read
+// of standard input or write of standard output is checked once for all of
+// them after they return, so they need not check each write.
 #pragma once
 
 int tarv_command_gets(int argc, char **argv);

@@ -1,4 +1,5 @@
 // tarv: try the library from a shell.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,17 +10,14 @@ namespace {
 const char USAGE[] =
     "usage: tarv gets [-n SIZE]              read stdin line by line\n"
     "       tarv printf [--count] FORMAT [ARG...]   format onto stdout\n"
-    "       tarv scanf [--rest] FORMAT       scan stdin and show what was stored\n";
+    "       tarv scanf [--rest] FORMAT       scan stdin and show what was stored\n"
+    "\n"
+    "gets: SIZE is the line reader's buffer, terminator included, from 2 to\n"
+    "1048576 (default 256). Each line is printed whole with its length, control\n"
+    "bytes escaped (a NUL byte as \\x00).\n"
+    "A failed read of stdin or write of stdout is an error (exit status 1).\n";
 
-} // namespace
-
-int tarv_usage_error(const char *message)
-{
-    std::fprintf(stderr, "tarv: %s\n%s", message, USAGE);
-    return 2;
-}
-
-int main(int argc, char **argv)
+int run_command(int argc, char **argv)
 {
     if (argc < 2)
         return tarv_usage_error("missing command");
@@ -35,4 +33,38 @@ int main(int argc, char **argv)
         return 0;
     }
     return tarv_usage_error("unknown command");
+}
+
+} // namespace
+
+int tarv_usage_error(const char *message)
+{
+    std::fprintf(stderr, "tarv: %s\n%s", message, USAGE);
+    return 2;
+}
+
+// Every command's output goes through one stdout, so a full disk or a closed
+// pipe is found here, once, for all of them: the error flag keeps a write
+// that failed at any point, and the flush catches what was still buffered.
+// A command that failed has said why already.
+int main(int argc, char **argv)
+{
+    int status = run_command(argc, argv);
+    if (status != 0)
+        return status;
+    errno = 0;
+    bool flushed = std::fflush(stdout) == 0;
+    int flush_error = errno;
+    if (!flushed || std::ferror(stdout)) {
+        if (!flushed && flush_error != 0)
+            std::fprintf(stderr, "tarv: cannot write standard output: %s\n", std::strerror(flush_error));
+        else
+            std::fprintf(stderr, "tarv: cannot write standard output\n");
+        return 1;
+    }
+    if (std::ferror(stdin)) {
+        std::fprintf(stderr, "tarv: cannot read standard input\n");
+        return 1;
+    }
+    return status;
 }

@@ -13,10 +13,20 @@
 
 namespace {
 
+// Standard input, counting the characters it hands over.
+struct CountingInput {
+    std::FILE *file;
+    size_t taken;
+};
+
 int stdin_get(void *stream, int)
 {
-    int ch = std::getc(static_cast<std::FILE *>(stream));
-    return ch == EOF ? -1 : ch;
+    auto *input = static_cast<CountingInput *>(stream);
+    int ch = std::getc(input->file);
+    if (ch == EOF)
+        return -1;
+    ++input->taken;
+    return ch;
 }
 
 std::string escaped(const char *bytes, size_t length)
@@ -41,23 +51,30 @@ std::string escaped(const char *bytes, size_t length)
 
 int tarv_command_gets(int argc, char **argv)
 {
+    // A buffer of one byte holds only the terminator: the line reader then
+    // returns it without reading, and a loop over the lines would never end.
     long size = 256;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) {
             char *end;
             errno = 0;
             size = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || errno != 0 || size < 1 || size > 1 << 20)
-                return tarv_usage_error("-n needs a size from 1 to 1048576");
+            if (*argv[i] == '\0' || *end != '\0' || errno != 0 || size < 2 || size > 1 << 20)
+                return tarv_usage_error("-n needs a size from 2 to 1048576");
         } else {
             return tarv_usage_error("gets takes only -n SIZE");
         }
     }
     std::vector<char> buf(static_cast<size_t>(size));
-    while (tarv_ANSIfgets(stdin_get, buf.data(), static_cast<int>(size), stdin)) {
-        // The length is what the library stored: a NUL byte from the stream
-        // makes the line read shorter, as it would for any C caller.
-        size_t length = std::strlen(buf.data());
+    CountingInput input{stdin, 0};
+    // The line's length is the number of characters the reader handed over
+    // during the call: the line reader stores every one of them and nothing
+    // else, so the count holds even when the line has a NUL byte in it, where
+    // strlen would stop. (A pattern written into the buffer beforehand could
+    // not be told apart from the same byte coming from the stream.)
+    while (!std::ferror(stdout) && tarv_ANSIfgets(stdin_get, buf.data(), static_cast<int>(size), &input)) {
+        size_t length = input.taken;
+        input.taken = 0;
         std::printf("%zu \"%s\"\n", length, escaped(buf.data(), length).c_str());
     }
     return 0;

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Runs the tarv tool's gets command on a table of inputs, and every command
+# against a standard output that cannot be written and a standard input that
+# cannot be read. Usage: tool_check.sh TARV
+set -u
+tool=$1
+failures=0
+# Every run is bounded: a command that never ends is a failure, not a hang.
+limit=20
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "FAIL $1: $2"
+    failures=$((failures + 1))
+}
+
+# gets_case NAME INPUT EXPECTED_OUTPUT [ARG...]
+# INPUT and EXPECTED_OUTPUT are printf formats, so they can hold NUL bytes.
+gets_case() {
+    local name=$1 input=$2 expected=$3
+    shift 3
+    local got want status
+    printf "$input" | timeout $limit "$tool" gets "$@" 2>/dev/null | head -c 4096 >"$scratch/out"
+    status=${PIPESTATUS[1]}
+    got=$(od -An -c "$scratch/out")
+    want=$(printf "$expected" | od -An -c)
+    [[ $status == 0 ]] || fail "$name" "exit status $status, want 0"
+    [[ $got == "$want" ]] || fail "$name" "stdout$(printf '\n%s' "$got")$(printf '\nwant\n%s' "$want")"
+}
+
+gets_case plain_lines 'abc\ndef' '4 "abc\\n"\n3 "def"\n'
+gets_case empty_input '' ''
+gets_case empty_lines '\n\n' '1 "\\n"\n1 "\\n"\n'
+gets_case nul_inside_line 'ab\0cd\nxy\n' '6 "ab\\x00cd\\n"\n3 "xy\\n"\n'
+gets_case nul_first_and_last '\0a\0' '3 "\\x00a\\x00"\n'
+gets_case only_nul '\0' '1 "\\x00"\n'
+gets_case nul_after_newline 'a\n\0\n' '2 "a\\n"\n2 "\\x00\\n"\n'
+gets_case escapes 'a\tb\rc\\d\001\177\351\n' '11 "a\\tb\\rc\\\\d\\x01\\x7F\\xE9\\n"\n'
+gets_case size_splits_lines 'abcdef\n' '3 "abc"\n3 "def"\n1 "\\n"\n' -n 4
+gets_case size_splits_after_nul 'a\0bcd' '3 "a\\x00b"\n2 "cd"\n' -n 4
+gets_case smallest_size 'ab\n' '1 "a"\n1 "b"\n1 "\\n"\n' -n 2
+
+# A line longer than the default buffer of 256 comes back in pieces of 255.
+long_line=$(head -c 300 /dev/zero | tr '\0' 'x')
+gets_case default_size "${long_line}\n" "255 \"${long_line:0:255}\"\n46 \"${long_line:0:45}\\\\n\"\n"
+
+# usage_case NAME ARG...: refused with a one-line message and status 2, and
+# nothing read or written.
+usage_case() {
+    local name=$1
+    shift
+    local err status
+    # Only the start of the output is kept: a command that loops writing
+    # must not fill the disk before the time limit ends it.
+    printf 'line\n' | timeout $limit "$tool" gets "$@" 2>"$scratch/err" | head -c 200 >"$scratch/out"
+    status=${PIPESTATUS[1]}
+    err=$(head -1 "$scratch/err")
+    [[ $status == 2 ]] || fail "$name" "exit status $status, want 2"
+    [[ -s $scratch/out ]] && fail "$name" "wrote [$(head -c 40 "$scratch/out")...]"
+    [[ $err == "tarv: "* ]] || fail "$name" "stderr starts [$err]"
+}
+
+usage_case size_one -n 1
+usage_case size_zero -n 0
+usage_case size_negative -n -3
+usage_case size_too_big -n 1048577
+usage_case size_not_a_number -n 12x
+usage_case size_missing -n
+usage_case unknown_option -x
+timeout $limit "$tool" gets -n 1 </dev/null 2>&1 >/dev/null | grep -q 'from 2 to 1048576' ||
+    fail size_one "the message does not give the sizes allowed"
+
+# failure_case NAME WANT_STDERR COMMAND...: COMMAND (a shell text, $tool
+# being the tool) must exit with status 1 and say WANT_STDERR in exactly one
+# line starting "tarv:" on standard error.
+failure_case() {
+    local name=$1 want=$2 command=$3
+    local status lines
+    tool=$tool timeout $limit bash -c "$command" 2>"$scratch/err" >/dev/null
+    status=$?
+    lines=$(grep -c '^tarv' "$scratch/err")
+    [[ $status == 1 ]] || fail "$name" "exit status $status, want 1; stderr: $(cat "$scratch/err")"
+    [[ $lines == 1 ]] || fail "$name" "$lines lines of error, want 1: $(cat "$scratch/err")"
+    grep -q "^tarv: $want" "$scratch/err" || fail "$name" "stderr [$(cat "$scratch/err")] lacks [$want]"
+}
+
+# /dev/full accepts the open and refuses every write: what a full disk does.
+full=/dev/full
+failure_case printf_full 'cannot write standard output' "\$tool printf --count 'hello\\n' >$full"
+failure_case printf_long_full '.*standard output' "\$tool printf '%9999d\\n' 1 >$full"
+failure_case gets_full 'cannot write standard output' "printf 'a\\nb\\n' | \$tool gets >$full"
+failure_case scanf_full 'cannot write standard output' "printf '5 x' | \$tool scanf --rest '%d' >$full"
+failure_case help_full 'cannot write standard output' "\$tool --help >$full"
+failure_case printf_closed 'cannot write standard output' "\$tool printf 'x' >&-"
+# An endless input stops at the first failed write rather than reading on.
+failure_case gets_endless_full 'cannot write standard output' "yes | \$tool gets >$full"
+# A directory opens for reading, and every read of it fails.
+failure_case gets_unreadable 'cannot read standard input' "\$tool gets </"
+failure_case scanf_unreadable 'cannot read standard input' "\$tool scanf '%d' </"
+
+# The same commands with a writable output succeed, so the failures above
+# come from the output alone.
+for command in "\$tool printf --count 'hello\\n'" "printf 'a\\n' | \$tool gets" \
+               "printf '5 x' | \$tool scanf --rest '%d'" "\$tool --help"; do
+    tool=$tool timeout $limit bash -c "$command" >"$scratch/out" 2>/dev/null
+    status=$?
+    [[ $status == 0 && -s $scratch/out ]] || fail "writable output" "[$command] exit $status"
+done
+
+if ((failures)); then
+    echo "$failures failures"
+    exit 1
+fi
+echo "tool checks passed"
