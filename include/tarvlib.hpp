@@ -678,6 +678,10 @@ struct runtime_format {
 };
 inline runtime_format runtime(const char *text) { return {text}; }
 inline runtime_format runtime(const std::string &text) { return {text.c_str()}; }
+// A format keeps only the text's address: a temporary string would be gone
+// before the call that uses it.
+runtime_format runtime(std::string &&) = delete;
+runtime_format runtime(const std::string &&) = delete;
 
 // A format checked against the types that follow it, by check_print or
 // check_scan: while compiling for a literal, when the call is made for a
@@ -765,6 +769,9 @@ char *get_line(Source &&source, char *buf, int n)
 template <line_source Source, std::size_t N>
 char *get_line(Source &&source, char (&buf)[N])
 {
+    // With room for the terminator only, the line reader returns buf without
+    // reading, so a loop over the lines would never end.
+    static_assert(N >= 2, "a line buffer needs room for a character and the terminator");
     static_assert(N <= 0x7fffffff, "the buffer size must fit in an int");
     return get_line(std::forward<Source>(source), buf, static_cast<int>(N));
 }

@@ -140,6 +140,15 @@ void calls(const char *text_from_elsewhere)
     tarv::scan(in, "%d %*5l", &count);
 #elif defined(CASE_scan_not_a_source) // expect: character_source
     tarv::scan(out, "%d", &count);
+#elif defined(CASE_runtime_temporary_string) // expect: use of deleted function 'tarv::runtime_format tarv::runtime(std::string&&)'
+    auto format = tarv::runtime(name + "%d");
+    tarv::print(out, format, 42);
+#elif defined(CASE_runtime_const_temporary_string) // expect: use of deleted function 'tarv::runtime_format tarv::runtime(const std::string&&)'
+    tarv::print(out, tarv::runtime(static_cast<const std::string &&>(std::string("%d"))), 42);
+#elif defined(CASE_get_line_one_byte_array) // expect: a line buffer needs room for a character and the terminator
+    char one[1];
+    while (tarv::get_line(in, one)) {
+    }
 #else
     // Calls at the edge of every rule, all of which must compile.
     tarv::print(out, "");
@@ -164,6 +173,11 @@ void calls(const char *text_from_elsewhere)
     tarv::scan(tarv::file_source(stdin), tarv::runtime(text_from_elsewhere), count, &big);
     char line[16];
     tarv::get_line(in, line);
+    char two[2];
+    tarv::get_line(in, two);
+    const std::string kept_format = "%d";
+    tarv::print(out, tarv::runtime(name), 1);
+    tarv::print(out, tarv::runtime(kept_format), 1);
     tarv::get_line(tarv::file_source(stdin), line, 4);
 #endif
 }
