@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tarvlib.hpp"
@@ -190,6 +191,85 @@ TEST(Scan, RuntimeFormatThatDoesNotFitReadsNothing)
     float f = 0;
     EXPECT_EQ(tarv::scan(in, tarv::runtime("%d"), &f), -1);
     EXPECT_EQ(in.remaining(), "12");
+}
+
+// A source over a text that throws from its get() call number throw_at
+// (counted from 0), without consuming anything on that call.
+struct ThrowingSource {
+    std::string_view text;
+    int throw_at;
+    std::size_t position = 0;
+    int pending = -1;
+    int gets = 0;
+    int get()
+    {
+        if (gets++ == throw_at)
+            throw std::runtime_error("disk");
+        if (pending != -1) {
+            int ch = pending;
+            pending = -1;
+            return ch;
+        }
+        return position < text.size() ? static_cast<unsigned char>(text[position++]) : -1;
+    }
+    void unget(int ch) { pending = ch; }
+    std::string rest() const
+    {
+        return (pending != -1 ? std::string(1, static_cast<char>(pending)) : std::string()) +
+               std::string(text.substr(position));
+    }
+};
+
+// An exception from the source ends the input where it was thrown: the field
+// in progress is stored as far as it was read, as at the end of input, the
+// rest of the format runs as at the end of input, and the source keeps every
+// character that was not taken into a field.
+TEST(Scan, SourceExceptionStoresTheFieldInProgressAndKeepsTheRest)
+{
+    struct ThrowCase {
+        int line;
+        const char *input;
+        int throw_at;
+        std::function<int(ThrowingSource &, Fields &)> call;
+        std::function<void(const Fields &)> check;
+        const char *rest;
+    };
+    const ThrowCase cases[] = {
+        {__LINE__, "12 34", 0, [](auto &in, Fields &v) { return tarv::scan(in, "%d %d", &v.i, &v.j); },
+         [](const Fields &v) { EXPECT_EQ(v.i, -1); EXPECT_EQ(v.j, -1); }, "12 34"},
+        {__LINE__, "12 34", 2, [](auto &in, Fields &v) { return tarv::scan(in, "%d %d", &v.i, &v.j); },
+         [](const Fields &v) { EXPECT_EQ(v.i, 12); EXPECT_EQ(v.j, -1); }, " 34"},
+        {__LINE__, "12 34", 4, [](auto &in, Fields &v) { return tarv::scan(in, "%d %d", &v.i, &v.j); },
+         [](const Fields &v) { EXPECT_EQ(v.i, 12); EXPECT_EQ(v.j, 3); }, "4"},
+        {__LINE__, "1.5e", 3, [](auto &in, Fields &v) { return tarv::scan(in, "%f", &v.f); },
+         [](const Fields &v) { EXPECT_EQ(v.f, 1.5f); }, "e"},
+        // A word or a scanset cut short is terminated.
+        {__LINE__, "abc def", 5, [](auto &in, Fields &v) { return tarv::scan(in, "%7s %7s", v.a, v.b); },
+         [](const Fields &v) {
+             EXPECT_STREQ(v.a, "abc");
+             EXPECT_EQ(std::string(v.b, 8), std::string("d\0#####\0", 8));
+         }, "ef"},
+        {__LINE__, "key=val", 2, [](auto &in, Fields &v) { return tarv::scan(in, "%7[^=]=%7s", v.a, v.b); },
+         [](const Fields &v) { EXPECT_STREQ(v.a, "ke"); EXPECT_STREQ(v.b, "#######"); }, "y=val"},
+        // %c keeps the characters it read, without a terminator; the one it
+        // handed back before reading it again stays with the source.
+        {__LINE__, "abcdef", 3, [](auto &in, Fields &v) { return tarv::scan(in, "%5c", v.a); },
+         [](const Fields &v) { EXPECT_STREQ(v.a, "ab#####"); }, "cdef"},
+        {__LINE__, "abcdef", 1, [](auto &in, Fields &v) { return tarv::scan(in, "%5c", v.a); },
+         [](const Fields &v) { EXPECT_STREQ(v.a, "#######"); }, "abcdef"},
+        // A %n after the throw still stores the count.
+        {__LINE__, "12", 1, [](auto &in, Fields &v) { return tarv::scan(in, "%d%n", &v.i, &v.j); },
+         [](const Fields &v) { EXPECT_EQ(v.i, 1); EXPECT_EQ(v.j, 1); }, "2"},
+    };
+    for (const ThrowCase &c : cases) {
+        SCOPED_TRACE(c.line);
+        ThrowingSource in{c.input, c.throw_at};
+        Fields v;
+        EXPECT_THROW(c.call(in, v), std::runtime_error);
+        EXPECT_EQ(in.gets, c.throw_at + 1);  // nothing is asked of the source after it threw
+        c.check(v);
+        EXPECT_EQ(in.rest(), c.rest);
+    }
 }
 
 // A handed-back character is read again by the next call on the same source.
