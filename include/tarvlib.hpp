@@ -47,7 +47,14 @@
 // (hand ch back so that the next get() returns it; never called with -1); the
 // reader keeps at most one character handed back. An exception thrown by a
 // sink or source refuses the character or ends the input, and is thrown again
-// once the library has returned.
+// once the library has returned. What the call did before stays done: a scan
+// has stored the field in progress as far as it was read, as at the end of
+// input, and the source keeps every character not taken into a field.
+//
+// tarv::runtime keeps only the address of its text, which must outlive the
+// format (a temporary std::string is refused). get_line needs a buffer of at
+// least 2 bytes (a smaller array is refused): with room for the terminator
+// only, it returns the buffer without reading.
 //
 // Needs C++20.
 #ifndef TARVLIB_HPP

@@ -130,6 +130,7 @@ TEST(Arguments, ReachTheLibraryAsIntsAndPointers)
     using V = std::vector<std::string>;
     std::string out;
     tarv::string_source in("");
+    const std::string runtime_text = "%s=%d";  // a run-time format's text outlives it
     const PassCase cases[] = {
         {__LINE__, [&] { return tarv::print(tarv::string_sink(out), "plain"); }, "plain", "", V{}},
         // Signed types arrive sign-extended, unsigned ones zero-extended.
@@ -152,7 +153,7 @@ TEST(Arguments, ReachTheLibraryAsIntsAndPointers)
         {__LINE__, [&] { return tarv::print(tarv::string_sink(out), "%f|%5.1e|%% %5%|%q|%d", 7); },
          "%f|%5.1e|%% %5%|%q|%d", "i", V{"7"}},
         {__LINE__, [&] { return tarv::print(tarv::string_sink(out), "%*k", 3); }, "%*k", "i", V{"3"}},
-        {__LINE__, [&] { return tarv::print(tarv::string_sink(out), tarv::runtime(std::string("%s=%d")), "k", 1); },
+        {__LINE__, [&] { return tarv::print(tarv::string_sink(out), tarv::runtime(runtime_text), "k", 1); },
          "%s=%d", "si", V{"k", "1"}},
         {__LINE__, [&] { return tarv::scan(in, "%d %hd %u %f %lf", &count, &small, &ucount, &single, &real); },
          "%d %hd %u %f %lf", "ppppp", V{"count", "small", "ucount", "single", "real"}},

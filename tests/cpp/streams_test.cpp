@@ -260,6 +260,10 @@ TEST(Scan, SourceExceptionStoresTheFieldInProgressAndKeepsTheRest)
         // A %n after the throw still stores the count.
         {__LINE__, "12", 1, [](auto &in, Fields &v) { return tarv::scan(in, "%d%n", &v.i, &v.j); },
          [](const Fields &v) { EXPECT_EQ(v.i, 1); EXPECT_EQ(v.j, 1); }, "2"},
+        // A numeric conversion that finds the input ended takes no
+        // destination, so the count lands in the one meant for it.
+        {__LINE__, "12 34", 3, [](auto &in, Fields &v) { return tarv::scan(in, "%d %u%n", &v.i, &v.u, &v.j); },
+         [](const Fields &v) { EXPECT_EQ(v.i, 12); EXPECT_EQ(v.u, 3u); EXPECT_EQ(v.j, -1); }, "34"},
     };
     for (const ThrowCase &c : cases) {
         SCOPED_TRACE(c.line);
