@@ -38,6 +38,7 @@ std::string escaped(const char *bytes, size_t length)
         else if (ch == '\r') text += "\\r";
         else if (ch == '\t') text += "\\t";
         else if (ch == '\\') text += "\\\\";
+        else if (ch == '"') text += "\\\"";
         else if (ch < 0x20 || ch >= 0x7F) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", ch);

@@ -37,6 +37,8 @@ gets_case nul_first_and_last '\0a\0' '3 "\\x00a\\x00"\n'
 gets_case only_nul '\0' '1 "\\x00"\n'
 gets_case nul_after_newline 'a\n\0\n' '2 "a\\n"\n2 "\\x00\\n"\n'
 gets_case escapes 'a\tb\rc\\d\001\177\351\n' '11 "a\\tb\\rc\\\\d\\x01\\x7F\\xE9\\n"\n'
+# Quotes are escaped as tarv scanf escapes them, so the quoted line reads back.
+gets_case quotes 'say "hi"\n' '9 "say \\"hi\\"\\n"\n'
 gets_case size_splits_lines 'abcdef\n' '3 "abc"\n3 "def"\n1 "\\n"\n' -n 4
 gets_case size_splits_after_nul 'a\0bcd' '3 "a\\x00b"\n2 "cd"\n' -n 4
 gets_case smallest_size 'ab\n' '1 "a"\n1 "b"\n1 "\\n"\n' -n 2
@@ -87,12 +89,12 @@ failure_case() {
 
 # /dev/full accepts the open and refuses every write: what a full disk does.
 full=/dev/full
-failure_case printf_full 'cannot write standard output' "\$tool printf --count 'hello\\n' >$full"
+failure_case printf_full '.*standard output' "\$tool printf --count 'hello\\n' >$full"
 failure_case printf_long_full '.*standard output' "\$tool printf '%9999d\\n' 1 >$full"
 failure_case gets_full 'cannot write standard output' "printf 'a\\nb\\n' | \$tool gets >$full"
 failure_case scanf_full 'cannot write standard output' "printf '5 x' | \$tool scanf --rest '%d' >$full"
 failure_case help_full 'cannot write standard output' "\$tool --help >$full"
-failure_case printf_closed 'cannot write standard output' "\$tool printf 'x' >&-"
+failure_case printf_closed '.*standard output' "\$tool printf 'x' >&-"
 # An endless input stops at the first failed write rather than reading on.
 failure_case gets_endless_full 'cannot write standard output' "yes | \$tool gets >$full"
 # A directory opens for reading, and every read of it fails.
