@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/output_format.h"
+#include "output/output_sink.h"
 #include "support/recording_stream.h"
 
 namespace {
@@ -98,24 +98,24 @@ TEST(ConversionDispatch, KindsAndSlots)
 {
     struct Row {
         char conversion;
-        ConversionKind kind;
+        PrintKind kind;
     };
     const Row rows[] = {
-        {'d', CONVERSION_SIGNED}, {'i', CONVERSION_SIGNED}, {'u', CONVERSION_UNSIGNED},
-        {'Z', CONVERSION_UNSIGNED_Z}, {'o', CONVERSION_OCTAL}, {'x', CONVERSION_HEX_LOWER},
-        {'X', CONVERSION_HEX_UPPER}, {'p', CONVERSION_POINTER}, {'c', CONVERSION_CHAR},
-        {'s', CONVERSION_STRING}, {'n', CONVERSION_COUNT},
-        {'e', CONVERSION_FLOATING_POINT}, {'E', CONVERSION_FLOATING_POINT},
-        {'f', CONVERSION_FLOATING_POINT}, {'g', CONVERSION_FLOATING_POINT},
-        {'G', CONVERSION_FLOATING_POINT},
-        {'F', CONVERSION_ECHO}, {'a', CONVERSION_ECHO}, {'%', CONVERSION_ECHO},
-        {'\0', CONVERSION_ECHO}, {'\xE9', CONVERSION_ECHO}, {'D', CONVERSION_ECHO},
+        {'d', PRINT_SIGNED}, {'i', PRINT_SIGNED}, {'u', PRINT_UNSIGNED},
+        {'Z', PRINT_UNSIGNED_Z}, {'o', PRINT_OCTAL}, {'x', PRINT_HEX_LOWER},
+        {'X', PRINT_HEX_UPPER}, {'p', PRINT_POINTER}, {'c', PRINT_CHAR},
+        {'s', PRINT_STRING}, {'n', PRINT_COUNT},
+        {'e', PRINT_FLOATING_POINT}, {'E', PRINT_FLOATING_POINT},
+        {'f', PRINT_FLOATING_POINT}, {'g', PRINT_FLOATING_POINT},
+        {'G', PRINT_FLOATING_POINT},
+        {'F', PRINT_ECHO}, {'a', PRINT_ECHO}, {'%', PRINT_ECHO},
+        {'\0', PRINT_ECHO}, {'\xE9', PRINT_ECHO}, {'D', PRINT_ECHO},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(ansi_conversion_kind(row.conversion), row.kind) << "conversion " << int(row.conversion);
+        EXPECT_EQ(ansi_print_kind(row.conversion), row.kind) << "conversion " << int(row.conversion);
     int recognised = 0;
     for (int byte = 0; byte < 256; ++byte)
-        recognised += ansi_conversion_kind(static_cast<char>(byte)) != CONVERSION_ECHO;
+        recognised += ansi_print_kind(static_cast<char>(byte)) != PRINT_ECHO;
     EXPECT_EQ(recognised, 16);
 
     EXPECT_EQ(ansi_formatter_slots[SLOT_FLOATING_POINT], nullptr);
