@@ -294,8 +294,8 @@ int tarv_command_printf(int argc, char **argv)
         std::string message = "surplus " + describe_argument(next - first_argument + 1, argv[next]) +
                               ": the format takes " + std::to_string(next - first_argument);
         if (stops_at_nul)
-            message += " (it ends at the NUL byte after its first " + std::to_string(format_length) +
-                       " bytes: an escape such as \\0 put it there)";
+            message += "; it ends at the NUL byte at offset " + std::to_string(format_length) +
+                       " (an escape such as \\0 gives one)";
         return argument_error(message);
     }
 
