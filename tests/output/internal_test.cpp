@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 #include <cstdarg>
 #include <cstdint>
 #include <string>
@@ -224,6 +225,87 @@ TEST(BlockWriter, StopsAtTheFirstRefusal)
     accepting.accept_value = -2;
     EXPECT_EQ(ansi_fwrite(text, 1, 10, &accepting, recording_put), 10);
 }
+
+// One step as a row: its kind, its length in the format and the arguments
+// it takes, in order.
+struct StepRow {
+    OutputStepKind kind;
+    int length;
+    std::vector<PrintArgument> arguments;
+    bool operator==(const StepRow &) const = default;
+};
+
+std::vector<StepRow> read_steps(const char *format)
+{
+    std::vector<StepRow> steps;
+    for (const char *p = format; *p != '\0';) {
+        OutputStep step = ansi_read_output_step(p);
+        PrintArgument arguments[3];
+        int count = ansi_step_arguments(step, arguments);
+        steps.push_back({step.kind, static_cast<int>(step.end - p), {arguments, arguments + count}});
+        p = step.end;
+    }
+    EXPECT_EQ(ansi_read_output_step(format + std::strlen(format)).kind, STEP_END);
+    return steps;
+}
+
+TEST(FormatSteps, StepsAndTheArgumentsTheyTake)
+{
+    struct Row {
+        int line;
+        const char *format;
+        std::vector<StepRow> steps;
+    };
+    const Row rows[] = {
+        {__LINE__, "", {}},
+        {__LINE__, "ab%d", {{STEP_LITERAL, 2, {}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}}},
+        {__LINE__, "%%x%%", {{STEP_PERCENT, 2, {}}, {STEP_LITERAL, 1, {}}, {STEP_PERCENT, 2, {}}}},
+        {__LINE__, "%i%u%Z%o%x%X",
+         {{STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}},
+          {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}},
+          {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}}},
+        {__LINE__, "%-*.*s|",
+         {{STEP_CONVERSION, 6, {ARGUMENT_WIDTH, ARGUMENT_PRECISION, ARGUMENT_STRING}}, {STEP_LITERAL, 1, {}}}},
+        {__LINE__, "%.*c%0*p", {{STEP_CONVERSION, 4, {ARGUMENT_PRECISION, ARGUMENT_CHARACTER}},
+                                {STEP_CONVERSION, 4, {ARGUMENT_WIDTH, ARGUMENT_POINTER}}}},
+        // 'n' stores 16 bits only for an 'h' without an 'l'.
+        {__LINE__, "%hn%hln%lhn%Ln%n",
+         {{STEP_CONVERSION, 3, {ARGUMENT_SHORT_COUNT}}, {STEP_CONVERSION, 4, {ARGUMENT_COUNT}},
+          {STEP_CONVERSION, 4, {ARGUMENT_COUNT}}, {STEP_CONVERSION, 3, {ARGUMENT_COUNT}},
+          {STEP_CONVERSION, 2, {ARGUMENT_COUNT}}}},
+        // Floating-point and echoed conversions take nothing but their stars.
+        {__LINE__, "%5.2f%q%*k",
+         {{STEP_CONVERSION, 5, {}}, {STEP_CONVERSION, 2, {}}, {STEP_CONVERSION, 3, {ARGUMENT_WIDTH}}}},
+        // A run stops at the next '%' after its first byte, and a format
+        // that ends inside a specification ends the step at the NUL.
+        {__LINE__, "%5%abc%-5", {{STEP_CONVERSION, 3, {}}, {STEP_LITERAL, 3, {}}, {STEP_CONVERSION, 3, {}}}},
+        {__LINE__, "%*", {{STEP_CONVERSION, 2, {ARGUMENT_WIDTH}}}},
+        // In the C locale a high byte starts a literal run.
+        {__LINE__, "\xC3\xA9%d", {{STEP_LITERAL, 2, {}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("row at line " + std::to_string(row.line) + ": " + row.format);
+        EXPECT_EQ(read_steps(row.format), row.steps);
+    }
+}
+
+TEST(FormatSteps, MultibyteCharactersFollowTheLocaleAtRunTime)
+{
+    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr)
+        GTEST_SKIP() << "no UTF-8 locale";
+    // A character is one step; a byte that starts none begins a literal run.
+    std::vector<StepRow> steps = read_steps("\xC3\xA9\xC3\xA9%d\xA9x");
+    std::setlocale(LC_ALL, "C");
+    const std::vector<StepRow> expected = {{STEP_MULTIBYTE, 2, {}}, {STEP_MULTIBYTE, 2, {}},
+                                           {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_LITERAL, 2, {}}};
+    EXPECT_EQ(steps, expected);
+}
+
+// While compiling there is no locale: no byte starts a multibyte character.
+constexpr const char HIGH_BYTES[] = "\xC3\xA9xyzabcdefghij%d";
+static_assert(ansi_read_output_step(HIGH_BYTES).kind == STEP_LITERAL);
+static_assert(ansi_read_output_step(HIGH_BYTES).end == HIGH_BYTES + 15);
+static_assert(ansi_read_output_step(HIGH_BYTES + 15).kind == STEP_CONVERSION);
 
 TEST(FormatSteps, LiteralRunEnds)
 {
