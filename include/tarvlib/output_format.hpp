@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <type_traits>
 
 namespace tarv::detail {
@@ -247,15 +248,20 @@ constexpr int ansi_format_character_length(const char *p)
 {
     if (static_cast<unsigned char>(*p) < 0x80 || std::is_constant_evaluated())
         return 0;
-    // mblen never looks past MB_CUR_MAX bytes, so measuring that far gives
-    // the answer of measuring the whole rest of the format, without making
-    // a format full of multibyte text quadratic.
+    // Measuring MB_CUR_MAX bytes at most gives the answer of measuring the
+    // whole rest of the format, without making a format full of multibyte
+    // text quadratic.
     size_t limit = 1;
     size_t most = MB_CUR_MAX;
     while (limit < most && p[limit] != '\0')
         ++limit;
-    int length = std::mblen(p, limit);
-    return length > 0 ? length : 0;
+    // mblen measures from the initial shift state every time, through a
+    // conversion state that the whole process shares: two threads measuring
+    // at once can leave it corrupt (the run-time then loops for ever). A
+    // fresh state of our own gives the same lengths without sharing one.
+    std::mbstate_t state{};
+    size_t length = std::mbrlen(p, limit, &state);
+    return length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) ? 0 : static_cast<int>(length);
 }
 
 // How many bytes of a literal run are checked one by one before the rest is
