@@ -255,13 +255,21 @@ constexpr int ansi_format_character_length(const char *p)
     size_t most = MB_CUR_MAX;
     while (limit < most && p[limit] != '\0')
         ++limit;
-    // mblen measures from the initial shift state every time, through a
+#if defined(_WIN32)
+    // The Windows run-time's mblen keeps no state, and it alone says which
+    // bytes lead a double-byte character of the code page (its mbrlen also
+    // checks the trail byte).
+    int length = std::mblen(p, limit);
+    return length > 0 ? length : 0;
+#else
+    // mblen measures from the initial shift state every time, but through a
     // conversion state that the whole process shares: two threads measuring
     // at once can leave it corrupt (the run-time then loops for ever). A
     // fresh state of our own gives the same lengths without sharing one.
     std::mbstate_t state{};
     size_t length = std::mbrlen(p, limit, &state);
     return length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) ? 0 : static_cast<int>(length);
+#endif
 }
 
 // How many bytes of a literal run are checked one by one before the rest is

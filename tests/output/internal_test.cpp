@@ -280,13 +280,23 @@ TEST(FormatSteps, StepsAndTheArgumentsTheyTake)
         // that ends inside a specification ends the step at the NUL.
         {__LINE__, "%5%abc%-5", {{STEP_CONVERSION, 3, {}}, {STEP_LITERAL, 3, {}}, {STEP_CONVERSION, 3, {}}}},
         {__LINE__, "%*", {{STEP_CONVERSION, 2, {ARGUMENT_WIDTH}}}},
-        // In the C locale a high byte starts a literal run.
-        {__LINE__, "\xC3\xA9%d", {{STEP_LITERAL, 2, {}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE("row at line " + std::to_string(row.line) + ": " + row.format);
         EXPECT_EQ(read_steps(row.format), row.steps);
     }
+}
+
+TEST(FormatSteps, HighBytesInTheCLocale)
+{
+    // A high byte is a character of its own where the run-time's C locale
+    // says so (Windows), one step each; elsewhere it is no character and
+    // starts a literal run, which goes on over the next high byte.
+    const std::vector<StepRow> single_bytes = {
+        {STEP_MULTIBYTE, 1, {}}, {STEP_MULTIBYTE, 1, {}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}};
+    const std::vector<StepRow> no_characters = {{STEP_LITERAL, 2, {}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}};
+    bool characters = std::mblen("\xC3", 1) == 1;
+    EXPECT_EQ(read_steps("\xC3\xA9%d"), characters ? single_bytes : no_characters);
 }
 
 TEST(FormatSteps, MultibyteCharactersFollowTheLocaleAtRunTime)
