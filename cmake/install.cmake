@@ -1,7 +1,7 @@
 # Install rules and package files.
 #
 # `cmake --install` puts under the prefix:
-#   include/tarvlib.h, include/tarvlib.hpp
+#   include/tarvlib.h, include/tarvlib.hpp, include/tarvlib/
 #   the shared library (lib/, or the DLL in bin/ and its import library in lib/)
 #   lib/cmake/tarvlib/: the package for find_package(tarvlib CONFIG), which
 #       gives the imported target tarvlib::tarvlib
@@ -26,6 +26,8 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/include/tarvlib.h
   ${PROJECT_SOURCE_DIR}/include/tarvlib.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# Internal headers that tarvlib.hpp includes.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/tarvlib DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 set(TARV_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tarvlib)
 install(EXPORT tarvlibTargets

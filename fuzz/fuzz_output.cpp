@@ -8,9 +8,9 @@
 //   then        the format, up to the first NUL byte
 //   then        the argument pool
 //
-// The harness walks the format with the writer's own specification parser
-// and supplies one argument of the right kind for every conversion that takes
-// one: '*' widths and precisions, integers, characters, pointers, strings
+// The harness reads the format step by step with the writer's own reading
+// (tarvlib/output_format.hpp) and supplies one argument of the right kind
+// for every argument a step takes: '*' widths and precisions, integers, characters, pointers, strings
 // (into the data, or null) and count destinations. A run checks that
 //   - the result is -1 exactly when the sink refused, and otherwise equals the
 //     number of characters the sink accepted;
@@ -25,10 +25,12 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "output/output_format.h"
 #include "tarvlib.h"
+#include "tarvlib/output_format.hpp"
 
 namespace {
+
+using namespace tarv::detail;
 
 // Arguments are passed as this many pointer-sized slots; formats that take
 // more are skipped.
@@ -106,69 +108,51 @@ intptr_t int_argument(FuzzBytes *pool)
     return intptr_t(int32_t(fuzz_u32(pool)));
 }
 
-// Walks the format exactly as the writer steps through it and collects the
-// arguments. Returns false when the format takes too many.
+// Reads the format as the writer does and collects the arguments. Returns
+// false when the format takes too many.
 bool collect_arguments(Setup *setup, FuzzBytes *pool, const char *text, size_t text_size)
 {
-    const char *p = setup->format;
-    while (*p != '\0') {
-        if (static_cast<unsigned char>(*p) >= 0x80) {
-            if (int length = ansi_multibyte_length(p); length > 0) {
-                p += length;
-                continue;
-            }
-        } else if (*p == '%') {
-            if (p[1] == '%') {
-                p += 2;
-                continue;
-            }
-            ParsedSpec parsed;
-            p = ansi_parse_spec(p + 1, &parsed);
-            if (parsed.width_from_argument && !add_argument(setup, int_argument(pool)))
-                return false;
-            if (parsed.precision_from_argument && !add_argument(setup, int_argument(pool)))
-                return false;
-            bool added = true;
-            switch (ansi_conversion_kind(parsed.spec.conversion)) {
-            case CONVERSION_SIGNED:
-            case CONVERSION_UNSIGNED:
-            case CONVERSION_UNSIGNED_Z:
-            case CONVERSION_OCTAL:
-            case CONVERSION_HEX_LOWER:
-            case CONVERSION_HEX_UPPER:
-            case CONVERSION_CHAR:
-                added = add_argument(setup, int_argument(pool));
+    for (const char *p = setup->format; *p != '\0';) {
+        const OutputStep step = ansi_read_output_step(p);
+        p = step.end;
+        PrintArgument needs[3];
+        const int need_count = ansi_step_arguments(step, needs);
+        for (int i = 0; i < need_count; ++i) {
+            intptr_t value = 0;
+            switch (needs[i]) {
+            case ARGUMENT_WIDTH:
+            case ARGUMENT_PRECISION:
+            case ARGUMENT_INTEGER:
+            case ARGUMENT_CHARACTER:
+                value = int_argument(pool);
                 break;
-            case CONVERSION_POINTER:
-                added = add_argument(setup, intptr_t(uintptr_t(fuzz_u64(pool))));
+            case ARGUMENT_POINTER:
+                value = intptr_t(uintptr_t(fuzz_u64(pool)));
                 break;
-            case CONVERSION_STRING: {
+            case ARGUMENT_STRING: {
                 // Every string lies inside the data's NUL-terminated copy, so
                 // it ends at the next NUL of the data or at its end.
                 uint32_t choice = fuzz_u32(pool);
                 const char *string = (choice & 7) == 7 ? nullptr : text + (choice >> 3) % text_size;
-                added = add_argument(setup, reinterpret_cast<intptr_t>(string));
+                value = reinterpret_cast<intptr_t>(string);
                 break;
             }
-            case CONVERSION_COUNT: {
+            case ARGUMENT_COUNT:
+            case ARGUMENT_SHORT_COUNT: {
                 if (setup->argument_count == MAX_ARGUMENTS)
                     return false;
                 CountSlot *slot = &setup->counts[setup->count_slot_count++];
                 std::memset(slot->bytes, SENTINEL, sizeof slot->bytes);
-                bool narrow = (parsed.spec.flags & SPEC_SHORT) && !(parsed.spec.flags & SPEC_LONG);
-                slot->size = narrow ? 2 : 4;
-                added = add_argument(setup, reinterpret_cast<intptr_t>(slot->bytes));
+                slot->size = needs[i] == ARGUMENT_SHORT_COUNT ? 2 : 4;
+                value = reinterpret_cast<intptr_t>(slot->bytes);
                 break;
             }
-            case CONVERSION_FLOATING_POINT:
-            case CONVERSION_ECHO:
+            case ARGUMENT_NONE:
                 break;
             }
-            if (!added)
+            if (!add_argument(setup, value))
                 return false;
-            continue;
         }
-        p = ansi_literal_run_end(p);
     }
     return true;
 }

@@ -38,8 +38,11 @@
 //   ("%[]..." and "%[^]...": a ']' right after the '[' or '^' closes the set),
 //   and a scanset starting with '%' (at the end of input the reader would walk
 //   the set's bytes as directives).
-// The checks assume that a '%' byte never continues a multibyte character of
-// the format, which holds for UTF-8 and the common double-byte encodings.
+// The print check reads a format with the writer's own reading of it. While
+// compiling, the locale of the call is unknown, so the checks take a '%' byte
+// to never continue a multibyte character of the format, which holds for
+// UTF-8 and the common double-byte encodings; for tarv::runtime the print
+// check reads the format in the current locale, as the writer will.
 //
 // Streams. A sink is anything callable as int(int): it receives each byte as
 // 0 to 255 and returns -1 to refuse it, which ends the call with -1. A source
@@ -70,6 +73,7 @@
 #include <utility>
 
 #include "tarvlib.h"
+#include "tarvlib/output_format.hpp"
 
 #if defined(__cpp_exceptions) && __cpp_exceptions
 #define TARV_HPP_EXCEPTIONS 1
@@ -331,76 +335,44 @@ struct ArgumentCursor {
     }
 };
 
-// Follows the writer's walk: '%%' is an escape; otherwise a '%' starts a
-// specification of flags, width ('*' takes an int), precision ('.*' takes an
-// int), length letters and the conversion byte.
+// What a print argument of each kind must fit, and the problem otherwise.
+struct PrintNeed {
+    unsigned fits;
+    Problem otherwise;
+};
+
+constexpr PrintNeed print_need(PrintArgument argument)
+{
+    switch (argument) {
+    case ARGUMENT_STRING: return {FIT_STRING, Problem::NeedsString};
+    case ARGUMENT_POINTER: return {FIT_POINTER, Problem::NeedsPointer};
+    case ARGUMENT_COUNT: return {FIT_INT_POINTER, Problem::NeedsIntPointer};
+    case ARGUMENT_SHORT_COUNT: return {FIT_SHORT_POINTER, Problem::NeedsShortPointer};
+    default: return {FIT_INTEGER, Problem::NeedsInteger};  // '*' widths, integers, 'c'
+    }
+}
+
+// Reads the format with the writer's own reading (tarvlib/output_format.hpp)
+// and hands out an argument for each one a step takes.
 constexpr FormatCheck check_print(const char *format, const ArgumentType *types, int count)
 {
     ArgumentCursor arguments{types, count, true};
     if (!format)
         return {Problem::EndsInsideSpecification};
-    const char *p = format;
-    while (*p) {
-        if (*p != '%') {
-            ++p;
-            continue;
-        }
-        if (p[1] == '%') {
-            p += 2;
-            continue;
-        }
-        ++p;
-        while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0')
-            ++p;
-        if (*p == '*') {
-            if (FormatCheck c = arguments.take(FIT_INTEGER, Problem::NeedsInteger, '*'); c.problem != Problem::None)
-                return c;
-            ++p;
-        } else {
-            while (is_digit(*p))
-                ++p;
-        }
-        if (*p == '.') {
-            ++p;
-            if (*p == '*') {
-                if (FormatCheck c = arguments.take(FIT_INTEGER, Problem::NeedsInteger, '*'); c.problem != Problem::None)
-                    return c;
-                ++p;
-            } else {
-                while (is_digit(*p))
-                    ++p;
-            }
-        }
-        bool short_flag = false, long_flag = false;
-        for (; *p == 'h' || *p == 'l' || *p == 'L'; ++p) {
-            short_flag |= *p == 'h';
-            long_flag |= *p == 'l';
-        }
-        char conversion = *p;
-        if (conversion == '\0')
+    for (const char *p = format; *p != '\0';) {
+        const OutputStep step = ansi_read_output_step(p);
+        p = step.end;
+        if (step.kind == STEP_CONVERSION && step.parsed.spec.conversion == '\0')
             return {Problem::EndsInsideSpecification};
-        ++p;
-        FormatCheck c;
-        switch (conversion) {
-        case 'd': case 'i': case 'u': case 'Z': case 'o': case 'x': case 'X': case 'c':
-            c = arguments.take(FIT_INTEGER, Problem::NeedsInteger, conversion);
-            break;
-        case 's':
-            c = arguments.take(FIT_STRING, Problem::NeedsString, conversion);
-            break;
-        case 'p':
-            c = arguments.take(FIT_POINTER, Problem::NeedsPointer, conversion);
-            break;
-        case 'n':
-            c = short_flag && !long_flag
-                    ? arguments.take(FIT_SHORT_POINTER, Problem::NeedsShortPointer, conversion)
-                    : arguments.take(FIT_INT_POINTER, Problem::NeedsIntPointer, conversion);
-            break;
-        default:  // floating-point conversions and echoed bytes take nothing
-            break;
+        PrintArgument needs[3] = {};
+        const int need_count = ansi_step_arguments(step, needs);
+        for (int i = 0; i < need_count; ++i) {
+            const bool star = needs[i] == ARGUMENT_WIDTH || needs[i] == ARGUMENT_PRECISION;
+            const PrintNeed need = print_need(needs[i]);
+            FormatCheck c = arguments.take(need.fits, need.otherwise, star ? '*' : step.parsed.spec.conversion);
+            if (c.problem != Problem::None)
+                return c;
         }
-        if (c.problem != Problem::None)
-            return c;
     }
     return arguments.finish();
 }

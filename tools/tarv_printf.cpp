@@ -1,8 +1,8 @@
 // tarv printf [--count] FORMAT [ARG...]: the formatted writer onto standard
-// output. The format is walked with the library's own step rules and
-// specification parser to learn which argument each conversion takes; each
-// ARG is converted to that kind, and only a complete, exact argument list is
-// ever handed to the library.
+// output. The format is read step by step with the library's own reading
+// (tarvlib/output_format.hpp) to learn which arguments each conversion
+// takes; each ARG is converted to that kind, and only a complete, exact
+// argument list is ever handed to the library.
 #include <cctype>
 #include <cerrno>
 #include <clocale>
@@ -14,10 +14,29 @@
 #include <string>
 
 #include "commands.h"
-#include "output/output_format.h"
 #include "tarvlib.h"
+#include "tarvlib/output_format.hpp"
 
 namespace {
+
+using namespace tarv::detail;
+
+const char HELP[] =
+    "usage: tarv printf [--count] FORMAT [ARG...]\n"
+    "Formats ARGs by FORMAT with the library's writer onto standard output.\n"
+    "  --count   show the call's result on standard error as \"count: N\"\n"
+    "FORMAT takes the shell's printf escapes: \\\\ \\a \\b \\f \\n \\r \\t \\v \\xHH \\NNN.\n"
+    "A NUL byte (\\0, \\x00) ends the format there, as it does for a C caller.\n"
+    "Each conversion takes its ARGs in order; '*' takes a number first:\n"
+    "  d i u Z o x X   a 32-bit number, decimal or 0x-hexadecimal, signed or not\n"
+    "  c               one character of the locale, of which the first byte is\n"
+    "                  written (%c writes one byte: use %s for a whole multibyte\n"
+    "                  character), or a number, of which the low byte is written\n"
+    "  s               any text\n"
+    "  p               a hexadecimal pointer, with or without 0x\n"
+    "  n               nothing: the count it stores is shown as \"n: N\" on\n"
+    "                  standard error\n"
+    "  e E f g G and unknown conversions take nothing.\n";
 
 // The library reads every argument as one int or one pointer. Each is
 // passed here as an intptr_t; an int read from such a slot is its low
@@ -112,6 +131,23 @@ int argument_error(const std::string &message)
     return 2;
 }
 
+// %c writes one byte. An ARG of one character of the locale gives its
+// first byte (the whole of it for a single-byte character); a number gives
+// its low byte.
+bool parse_character(const char *text, intptr_t *value)
+{
+    size_t length = std::strlen(text);
+    if (length == 1 || (length > 1 && std::mblen(text, length) == static_cast<int>(length))) {
+        *value = static_cast<unsigned char>(text[0]);
+        return true;
+    }
+    int32_t number;
+    if (!parse_integer(text, &number))
+        return false;
+    *value = number;
+    return true;
+}
+
 std::string describe_argument(int number, const char *text)
 {
     return "argument " + std::to_string(number) + " (\"" + text + "\")";
@@ -177,8 +213,8 @@ std::string decode_escapes(const char *text)
 
 int tarv_command_printf(int argc, char **argv)
 {
-    // Multibyte characters of the format follow the user's locale, in the
-    // library's walk as in the one below.
+    // Multibyte characters of the format and of %c arguments follow the
+    // user's locale, in the library's walk as in the reading below.
     std::setlocale(LC_ALL, "");
 
     bool show_count = false;
@@ -186,6 +222,9 @@ int tarv_command_printf(int argc, char **argv)
     for (; next < argc && argv[next][0] == '-' && argv[next][1] == '-'; ++next) {
         if (std::strcmp(argv[next], "--count") == 0) {
             show_count = true;
+        } else if (std::strcmp(argv[next], "--help") == 0) {
+            std::fputs(HELP, stdout);
+            return 0;
         } else if (std::strcmp(argv[next], "--") == 0) {
             ++next;
             break;
@@ -197,99 +236,68 @@ int tarv_command_printf(int argc, char **argv)
         return tarv_usage_error("printf needs a FORMAT");
     std::string decoded = decode_escapes(argv[next++]);
     const char *format = decoded.c_str();
+    // An escape may have put a NUL byte into the format: the library stops
+    // there, and so does the reading.
+    const size_t format_length = std::strlen(format);
+    const bool stops_at_nul = format_length != decoded.size();
     const int first_argument = next;
 
     PrintPlan plan{};
-    const char *p = format;
-    while (*p != '\0') {
-        if (int length = ansi_multibyte_length(p); length > 0) {
-            p += length;
-            continue;
-        }
-        if (*p != '%') {
-            p = ansi_literal_run_end(p);
-            continue;
-        }
-        if (p[1] == '%') {
-            p += 2;
-            continue;
-        }
+    for (const char *p = format; *p != '\0';) {
         const char *spec_text = p;
-        ParsedSpec parsed;
-        p = ansi_parse_spec(p + 1, &parsed);
-        int spec_length = static_cast<int>(p - spec_text);
-
-        enum Need { INTEGER, CHARACTER, TEXT, POINTER, COUNT };
-        Need needs[3];
-        int need_count = 0;
-        if (parsed.width_from_argument)
-            needs[need_count++] = INTEGER;
-        if (parsed.precision_from_argument)
-            needs[need_count++] = INTEGER;
-        switch (ansi_conversion_kind(parsed.spec.conversion)) {
-        case CONVERSION_SIGNED:
-        case CONVERSION_UNSIGNED:
-        case CONVERSION_UNSIGNED_Z:
-        case CONVERSION_OCTAL:
-        case CONVERSION_HEX_LOWER:
-        case CONVERSION_HEX_UPPER:
-            needs[need_count++] = INTEGER;
-            break;
-        case CONVERSION_CHAR: needs[need_count++] = CHARACTER; break;
-        case CONVERSION_STRING: needs[need_count++] = TEXT; break;
-        case CONVERSION_POINTER: needs[need_count++] = POINTER; break;
-        case CONVERSION_COUNT: needs[need_count++] = COUNT; break;
-        case CONVERSION_FLOATING_POINT: // the empty slot takes nothing
-        case CONVERSION_ECHO:
-            break;
-        }
-
+        const OutputStep step = ansi_read_output_step(p);
+        p = step.end;
+        PrintArgument needs[3];
+        const int need_count = ansi_step_arguments(step, needs);
+        const std::string spec(spec_text, static_cast<size_t>(p - spec_text));
         for (int i = 0; i < need_count; ++i) {
             if (plan.used == MAX_ARGUMENTS)
                 return argument_error("the format takes more than 32 arguments");
             intptr_t &slot = plan.slots[plan.used++];
-            int32_t number;
-            if (needs[i] == COUNT) {
+            if (needs[i] == ARGUMENT_COUNT || needs[i] == ARGUMENT_SHORT_COUNT) {
                 CountStore &store = plan.counts[plan.count_stores++];
-                store.is_short = (parsed.spec.flags & (SPEC_SHORT | SPEC_LONG)) == SPEC_SHORT;
+                store.is_short = needs[i] == ARGUMENT_SHORT_COUNT;
                 slot = reinterpret_cast<intptr_t>(&store.value);
                 continue;
             }
-            const std::string spec(spec_text, static_cast<size_t>(spec_length));
             int number_of_arg = next - first_argument + 1;
             if (next >= argc)
                 return argument_error("missing argument " + std::to_string(number_of_arg) + " for " + spec);
             const char *text = argv[next++];
             std::string which = describe_argument(number_of_arg, text);
+            int32_t number;
             switch (needs[i]) {
-            case INTEGER:
+            case ARGUMENT_WIDTH:
+            case ARGUMENT_PRECISION:
+            case ARGUMENT_INTEGER:
                 if (!parse_integer(text, &number))
                     return argument_error(which + " is not a 32-bit number, for " + spec);
                 slot = number;
                 break;
-            case CHARACTER:
-                if (text[0] != '\0' && text[1] == '\0')
-                    slot = static_cast<unsigned char>(text[0]);
-                else if (parse_integer(text, &number))
-                    slot = number;
-                else
+            case ARGUMENT_CHARACTER:
+                if (!parse_character(text, &slot))
                     return argument_error(which + " is neither one character nor a number, for " + spec);
                 break;
-            case TEXT:
+            case ARGUMENT_STRING:
                 slot = reinterpret_cast<intptr_t>(text);
                 break;
-            case POINTER:
+            case ARGUMENT_POINTER:
                 if (!parse_pointer(text, &slot))
                     return argument_error(which + " is not a hexadecimal pointer, for " + spec);
                 break;
-            case COUNT:
+            default:
                 break;
             }
         }
     }
-    if (next < argc)
-        return argument_error("surplus " + describe_argument(next - first_argument + 1, argv[next]) +
-                              ": the format takes " + std::to_string(next - first_argument));
+    if (next < argc) {
+        std::string message = "surplus " + describe_argument(next - first_argument + 1, argv[next]) +
+                              ": the format takes " + std::to_string(next - first_argument);
+        if (stops_at_nul)
+            message += "; it ends at the NUL byte at offset " + std::to_string(format_length) +
+                       " (an escape such as \\0 gives one)";
+        return argument_error(message);
+    }
 
     int result = print_plan(format, plan);
     std::fflush(stdout);

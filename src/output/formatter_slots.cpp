@@ -2,7 +2,7 @@
 // The floating-point slot is empty; every other unknown byte is echoed.
 #include <cstdint>
 
-#include "output/output_format.h"
+#include "output/output_sink.h"
 
 const ConversionFormatter ansi_formatter_slots[FORMATTER_SLOT_COUNT] = {
     nullptr,        // SLOT_FLOATING_POINT
@@ -53,9 +53,10 @@ int ansi_echo_spec(PutCharFn sink, void *stream, const ConversionSpec *spec, va_
     if (spec->conversion != '\0')
         *p++ = spec->conversion;
 
-    int written = 0;
-    for (const char *q = text; q < p; ++q, ++written)
-        if (sink(static_cast<signed char>(*q), stream) == -1)
-            return -1;
-    return written;
+    // Through a sink record of its own, so that the call's sink is still
+    // reached only through the sink's writers.
+    OutputSink out{sink, stream, 0};
+    if (!ansi_put_bytes(&out, text, static_cast<size_t>(p - text)))
+        return -1;
+    return static_cast<int>(out.count);
 }

@@ -1,7 +1,7 @@
 // Integer and pointer output: 'd', 'i', 'u', 'Z', 'o', 'x', 'X', 'p'.
 // Digits are produced backwards into the 512-character work area of the
-// conversion, precision zeros in front of them, and one writer lays out the
-// field: spaces, sign, base prefix, zero pad, digits, spaces.
+// conversion, and one layout places them in the field: leading spaces,
+// sign, base prefix, zeros, digits, trailing spaces.
 #include <cstdint>
 #include <cstring>
 
@@ -102,165 +102,124 @@ char *octal_digits(char *end, uint32_t value)
     return p;
 }
 
-// The sign a non-negative number shows for the '+' and ' ' flags: '+'
-// wins over ' '.
-struct SignFlags {
+// The sign position of a non-negative number, by its '+' and ' ' flags:
+// '+' wins over ' '. It exists for unsigned numbers and pointers too.
+struct PlusSpaceSigns {
     char sign[SPEC_PLUS | SPEC_SPACE | 1];
 };
 
-constexpr SignFlags make_sign_flags()
+constexpr PlusSpaceSigns make_plus_space_signs()
 {
-    SignFlags table{};
+    PlusSpaceSigns table{};
     table.sign[SPEC_SPACE] = ' ';
     table.sign[SPEC_PLUS] = '+';
     table.sign[SPEC_PLUS | SPEC_SPACE] = '+';
     return table;
 }
 
-constexpr SignFlags ANSI_SIGN_FLAGS = make_sign_flags();
+constexpr PlusSpaceSigns PLUS_SPACE_SIGNS = make_plus_space_signs();
 
-struct IntegerField {
+// The digits of one conversion, produced backwards into its work area.
+struct IntegerDigits {
     char *area;        // start of the work area
-    char *digits;      // first digit; the digits end at area + WORK_AREA_SIZE
+    char *first;       // first digit; the digits end at area + WORK_AREA_SIZE
     bool negative;
     bool octal;
     char prefix;       // 'x' or 'X' for the hexadecimal base prefix, else 0
 };
 
-inline bool put_integer_field(OutputSink *out, const ConversionSpec *spec, const IntegerField &field)
+// Room kept in the work area before the zeros for the sign and the prefix,
+// and for fill_before's eight-byte stores.
+constexpr int64_t HEAD_ROOM = 16;
+
+// Lays out one integer field and writes it: leading spaces, sign, base
+// prefix, zeros (the zero pad and the precision's), digits, trailing
+// spaces. Widths and precisions near INT_MAX are counted in 64 bits, so
+// they cannot wrap into a positive padding.
+bool put_integer_field(OutputSink *out, const ConversionSpec *spec, const IntegerDigits &number)
 {
-    char *area = field.area;
-    char *end = area + WORK_AREA_SIZE;
-    char *digits = field.digits;
-    // The most common field: no width, precision, flags or prefix. It is
-    // the digits, a '0' for the value 0, and a '-' for a negative value.
-    if (spec->width == 0 && spec->precision < 0 && field.prefix == 0 &&
-        (spec->flags & (SPEC_PLUS | SPEC_SPACE | SPEC_ALT)) == 0) {
-        if (digits == end)
-            *--digits = '0';
-        if (field.negative)
-            *--digits = '-';
-        return ansi_put_bytes(out, digits, static_cast<size_t>(end - digits));
-    }
-    uint32_t flags = spec->flags;
-    bool left = flags & SPEC_LEFT;
-    if (spec->precision < 0 && spec->width <= 256) {
-        // No precision and a width that fits the work area with room to
-        // spare: the whole field but trailing spaces is laid out in the
-        // area and goes out as one piece.
-        if (digits == end || ((flags & SPEC_ALT) && field.octal))
-            *--digits = '0';
-        char sign = field.negative ? '-' : ANSI_SIGN_FLAGS.sign[flags & (SPEC_PLUS | SPEC_SPACE)];
-        int32_t remaining = spec->width - static_cast<int32_t>(end - digits);
-        if (field.prefix)
-            remaining -= 2;
-        if (sign)
-            --remaining;
-        if (remaining > 0 && !left && spec->pad == '0') {
-            digits = fill_before(digits, '0', remaining);
-            remaining = 0;
-        }
-        if (field.prefix) {
-            *--digits = field.prefix;
-            *--digits = '0';
-        }
-        if (sign)
-            *--digits = sign;
-        if (remaining > 0 && !left) {
-            digits = fill_before(digits, ' ', remaining);
-        }
-        return ansi_put_bytes(out, digits, static_cast<size_t>(end - digits)) &&
-               (!left || ansi_put_repeated(out, ' ', remaining));
-    }
-    int64_t digit_count = end - digits;
-    int64_t precision = spec->precision < 0 ? 1 : spec->precision;
-    // Kept in 64 bits: a width and a precision near INT_MAX must not wrap
-    // into a positive padding.
-    int64_t remaining = spec->width - digit_count;
-    int64_t zeros = precision - digit_count;
-    int64_t zeros_outside = 0;
+    char *const end = number.area + WORK_AREA_SIZE;
+    char *start = number.first;
+    const uint32_t flags = spec->flags;
+    const int64_t digit_count = end - start;
 
-    if ((spec->flags & SPEC_ALT) && field.octal && zeros <= 0) {
-        *--digits = '0';
-        --remaining;
+    // Without a precision the value 0 still shows one '0'.
+    int64_t zeros = 0;
+    if (spec->precision >= 0)
+        zeros = spec->precision > digit_count ? spec->precision - digit_count : 0;
+    else if (digit_count == 0)
+        zeros = 1;
+    // '#' shows an octal number with a leading '0', unless its precision
+    // already gives it one.
+    if ((flags & SPEC_ALT) && number.octal && zeros == 0)
+        zeros = 1;
+    char sign = number.negative ? '-' : PLUS_SPACE_SIGNS.sign[flags & (SPEC_PLUS | SPEC_SPACE)];
+    char prefix = number.prefix;
+
+    int64_t leading_spaces = 0, trailing_spaces = 0;
+    if (spec->width > 0) {
+        int64_t remaining = spec->width - digit_count - zeros - (sign != 0) - (prefix != 0 ? 2 : 0);
+        // A left-justified field is padded with spaces after it, even when
+        // pad is '0' (a negative '*' width leaves the '0' flag in place).
+        if (flags & SPEC_LEFT)
+            trailing_spaces = remaining;
+        else if (spec->pad == '0')
+            zeros += remaining > 0 ? remaining : 0;
+        else
+            leading_spaces = remaining;
+        if (!ansi_put_repeated(out, ' ', leading_spaces))
+            return false;
     }
+
+    // Sign, prefix, zeros and digits go out as one piece of the work area.
+    // Zeros that do not fit in it go straight to the sink, after the sign
+    // and the prefix.
     if (zeros > 0) {
-        remaining -= zeros;
-        // Zeros that no longer fit the work area go straight to the sink,
-        // just before the area's contents: the output is the same.
-        int64_t room = digits - area;
-        int64_t inside = zeros < room ? zeros : room;
-        digits -= inside;
-        std::memset(digits, '0', static_cast<size_t>(inside));
-        zeros_outside = zeros - inside;
-    }
-    if (field.prefix)
-        remaining -= 2;
-    // The sign position exists for unsigned numbers and pointers too.
-    char sign = field.negative ? '-'
-              : (spec->flags & SPEC_PLUS) ? '+'
-              : (spec->flags & SPEC_SPACE) ? ' '
-              : 0;
-    if (sign)
-        --remaining;
-
-    // A left-justified field is padded with spaces even when pad is '0'
-    // (a negative '*' width leaves the '0' flag in place).
-    bool zero_pad = !left && spec->pad == '0' && remaining > 0;
-    if (!zero_pad && zeros_outside == 0 && digits - area >= 3) {
-        // Nothing comes between the sign, the prefix and the digits: they
-        // go out as one piece of the work area.
-        if (field.prefix) {
-            *--digits = field.prefix;
-            *--digits = '0';
+        if (zeros <= start - number.area - HEAD_ROOM) {
+            start = fill_before(start, '0', static_cast<int32_t>(zeros));
+        } else {
+            char head[3] = {sign, '0', prefix};
+            const char *head_start = sign != 0 ? head : head + 1;
+            const char *head_end = prefix != 0 ? head + 3 : head + 1;
+            if (!ansi_put_bytes(out, head_start, static_cast<size_t>(head_end - head_start)) ||
+                !ansi_put_repeated(out, '0', zeros))
+                return false;
+            sign = prefix = 0;
         }
-        if (sign)
-            *--digits = sign;
-        if (!left && remaining > 0 && !ansi_put_repeated(out, ' ', remaining))
-            return false;
-        if (!ansi_put_bytes(out, digits, static_cast<size_t>(end - digits)))
-            return false;
-        return !left || ansi_put_repeated(out, ' ', remaining);
     }
-
-    if (!left && !zero_pad && !ansi_put_repeated(out, ' ', remaining))
-        return false;
-    if (sign && !ansi_put(out, sign))
-        return false;
-    if (field.prefix && !(ansi_put(out, '0') && ansi_put(out, field.prefix)))
-        return false;
-    if (zero_pad && !ansi_put_repeated(out, '0', remaining))
-        return false;
-    if (!ansi_put_repeated(out, '0', zeros_outside))
-        return false;
-    if (!ansi_put_bytes(out, digits, static_cast<size_t>(end - digits)))
-        return false;
-    return !left || ansi_put_repeated(out, ' ', remaining);
+    if (prefix != 0) {
+        *--start = prefix;
+        *--start = '0';
+    }
+    if (sign != 0)
+        *--start = sign;
+    return ansi_put_bytes(out, start, static_cast<size_t>(end - start)) &&
+           ansi_put_repeated(out, ' ', trailing_spaces);
 }
 
 } // namespace
 
 // One function for every integer kind, so that the field writer has a
 // single caller and is compiled into it.
-bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, ConversionKind kind, va_list *args)
+bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, PrintKind kind, va_list *args)
 {
     char area[WORK_AREA_SIZE];
     char *end = area + WORK_AREA_SIZE;
-    IntegerField field{area, end, false, false, 0};
+    IntegerDigits number{area, end, false, false, 0};
     uint32_t length = spec->flags & (SPEC_SHORT | SPEC_LONG);
     uint32_t decimal = 0;
     switch (kind) {
-    case CONVERSION_SIGNED: {
+    case PRINT_SIGNED: {
         int value = va_arg(*args, int);
         if (length == SPEC_SHORT)
             value = static_cast<int16_t>(value);
         // The magnitude is taken in unsigned arithmetic, so the most
         // negative int prints in full.
-        field.negative = value < 0;
-        decimal = field.negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+        number.negative = value < 0;
+        decimal = number.negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
         break;
     }
-    case CONVERSION_POINTER: {
+    case PRINT_POINTER: {
         // The whole pointer: on a 64-bit host all its significant digits.
         uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(*args, void *));
         if (value == 0) {
@@ -270,25 +229,25 @@ bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, Conversio
             return (left || ansi_put_repeated(out, ' ', remaining)) && ansi_put_bytes(out, NIL, 5) &&
                    (!left || ansi_put_repeated(out, ' ', remaining));
         }
-        field.digits = hex_digits(end, value, LOWER_HEX_PAIRS);
-        field.prefix = 'x';
+        number.first = hex_digits(end, value, LOWER_HEX_PAIRS);
+        number.prefix = 'x';
         break;
     }
     default: {
         uint32_t value = va_arg(*args, unsigned int);
         // 'Z' ignores 'l', so 'h' always narrows it.
-        if (kind == CONVERSION_UNSIGNED_Z)
+        if (kind == PRINT_UNSIGNED_Z)
             length &= ~SPEC_LONG;
         if (length == SPEC_SHORT)
             value = static_cast<uint16_t>(value);
-        if (kind == CONVERSION_OCTAL) {
-            field.digits = octal_digits(end, value);
-            field.octal = true;
-        } else if (kind == CONVERSION_HEX_LOWER || kind == CONVERSION_HEX_UPPER) {
-            bool upper = kind == CONVERSION_HEX_UPPER;
-            field.digits = hex_digits(end, value, upper ? UPPER_HEX_PAIRS : LOWER_HEX_PAIRS);
+        if (kind == PRINT_OCTAL) {
+            number.first = octal_digits(end, value);
+            number.octal = true;
+        } else if (kind == PRINT_HEX_LOWER || kind == PRINT_HEX_UPPER) {
+            bool upper = kind == PRINT_HEX_UPPER;
+            number.first = hex_digits(end, value, upper ? UPPER_HEX_PAIRS : LOWER_HEX_PAIRS);
             if (spec->flags & SPEC_ALT)
-                field.prefix = upper ? 'X' : 'x';
+                number.prefix = upper ? 'X' : 'x';
         } else {
             decimal = value;
         }
@@ -297,7 +256,7 @@ bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, Conversio
     }
     // One place for the decimal digits of 'd', 'i', 'u' and 'Z', so that
     // they are produced in line.
-    if (field.digits == end)
-        field.digits = decimal_digits(end, decimal);
-    return put_integer_field(out, spec, field);
+    if (number.first == end)
+        number.first = decimal_digits(end, decimal);
+    return put_integer_field(out, spec, number);
 }

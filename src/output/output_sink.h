@@ -1,6 +1,9 @@
-// The sink of one formatted-output call and the few ways of writing to it.
-// Every writer below returns false at the first refused character; the walk
-// turns that into the call's -1, and nothing is handed to the sink after it.
+// The sink of one formatted-output call: the only door to the host's
+// PutCharFn. Every character of the call goes through the functions of this
+// record (here and in output_sink.cpp), and they alone call the sink and
+// keep the count. Each returns false at the first refused character; the
+// walk turns that into the call's -1, and nothing is handed to the sink
+// after it.
 #pragma once
 
 #include <cstdarg>
@@ -37,7 +40,8 @@ inline bool ansi_put_repeated(OutputSink *out, int ch, int64_t n)
         return true;
     PutCharFn put = out->put;
     void *stream = out->stream;
-    // Four a round, as in ansi_fwrite.
+    // Four a round: the loop's own bookkeeping is then a small part of the
+    // cost next to the sink calls.
     int64_t left = n;
     for (; left >= 4; left -= 4)
         if (put(ch, stream) == -1 || put(ch, stream) == -1 || put(ch, stream) == -1 || put(ch, stream) == -1)
@@ -55,7 +59,6 @@ inline bool ansi_put_bytes(OutputSink *out, const char *p, size_t n)
     PutCharFn put = out->put;
     void *stream = out->stream;
     const char *end = p + n;
-    // Four bytes a round, as in ansi_fwrite.
     for (; end - p >= 4; p += 4)
         if (put(static_cast<signed char>(p[0]), stream) == -1 || put(static_cast<signed char>(p[1]), stream) == -1 ||
             put(static_cast<signed char>(p[2]), stream) == -1 || put(static_cast<signed char>(p[3]), stream) == -1)
@@ -67,14 +70,38 @@ inline bool ansi_put_bytes(OutputSink *out, const char *p, size_t n)
     return true;
 }
 
-// Text of more than 20 bytes (literal runs) or of 20 and more (strings)
-// goes through ansi_fwrite, whose bytes arrive as 0 to 255.
+// Writes size * count bytes (32-bit product) as values 0 to 255. Returns
+// count, or -1 at the first refused byte. A count above INT_MAX has no int
+// result; the writer never passes more than 2^30 at once.
+int ansi_fwrite(const void *p, uint32_t size, uint32_t count, void *stream, PutCharFn sink);
+
+// Text through ansi_fwrite, whose bytes arrive as 0 to 255.
 bool ansi_put_block(OutputSink *out, const char *p, size_t n);
+
+// Long text goes to the sink in one ansi_fwrite call: a literal run of more
+// than LITERAL_BLOCK_ABOVE bytes, a string of STRING_BLOCK_FROM bytes or
+// more. Shorter text goes byte by byte, as signed char values.
+inline constexpr size_t LITERAL_BLOCK_ABOVE = 20;
+inline constexpr size_t STRING_BLOCK_FROM = 20;
+
+inline bool ansi_put_literal_run(OutputSink *out, const char *p, size_t n)
+{
+    return n > LITERAL_BLOCK_ABOVE ? ansi_put_block(out, p, n) : ansi_put_bytes(out, p, n);
+}
+
+inline bool ansi_put_string(OutputSink *out, const char *p, size_t n)
+{
+    return n >= STRING_BLOCK_FROM ? ansi_put_block(out, p, n) : ansi_put_bytes(out, p, n);
+}
+
+// Runs a formatter on the call's sink; an empty slot writes nothing.
+bool ansi_put_formatted(OutputSink *out, ConversionFormatter formatter, const ConversionSpec *spec,
+                        va_list *args);
 
 // The conversions the writer carries out itself. Each takes its argument
 // from *args and writes through out.
 // 'd', 'i', 'u', 'Z', 'o', 'x', 'X' and 'p'.
-bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, ConversionKind kind, va_list *args);
+bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, PrintKind kind, va_list *args);
 bool ansi_convert_char(OutputSink *out, const ConversionSpec *spec, va_list *args);
 bool ansi_convert_string(OutputSink *out, const ConversionSpec *spec, va_list *args);
 void ansi_store_count(const OutputSink *out, const ConversionSpec *spec, va_list *args);

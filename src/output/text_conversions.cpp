@@ -33,7 +33,7 @@ bool ansi_convert_string(OutputSink *out, const ConversionSpec *spec, va_list *a
     int64_t remaining = int64_t{spec->width} - static_cast<int64_t>(length);
     if (!left && !ansi_put_repeated(out, ' ', remaining))
         return false;
-    if (!(length >= 20 ? ansi_put_block(out, text, length) : ansi_put_bytes(out, text, length)))
+    if (!ansi_put_string(out, text, length))
         return false;
     return !left || ansi_put_repeated(out, ' ', remaining);
 }
@@ -46,7 +46,7 @@ void ansi_store_count(const OutputSink *out, const ConversionSpec *spec, va_list
     if (destination == nullptr)
         return;
     int count = ansi_saturated_count(out);
-    if ((spec->flags & (SPEC_SHORT | SPEC_LONG)) == SPEC_SHORT) {
+    if (ansi_count_is_short(spec->flags)) {
         int16_t low = static_cast<int16_t>(count);
         std::memcpy(destination, &low, sizeof low);
     } else {

@@ -45,6 +45,10 @@ const CheckCase print_cases[] = {
     // Flags, width digits, precision digits and length letters in any mix.
     {__LINE__, print_check<int>, "%-+ #0-12.34hlLhd", Problem::None, 0, 0},
     {__LINE__, print_check<int>, "%.d", Problem::None, 0, 0},
+    // Widths and precisions of any number of digits, as the writer reads them.
+    {__LINE__, print_check<int>, "%99999999999.99999999999d", Problem::None, 0, 0},
+    {__LINE__, print_check<int, int, int>, "%0*.*Z", Problem::None, 0, 0},
+    {__LINE__, print_check<int, int>, "%0*.*Z", Problem::Missing, 3, 'Z'},
     // '*' takes an int for the width and for the precision, before the value.
     {__LINE__, print_check<int, int, int>, "%*.*x", Problem::None, 0, 0},
     {__LINE__, print_check<int, const char *>, "%-*s", Problem::None, 0, 0},

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
 #include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "output/output_format.h"
+#include "output/output_sink.h"
 #include "support/recording_stream.h"
 
 namespace {
@@ -98,24 +99,24 @@ TEST(ConversionDispatch, KindsAndSlots)
 {
     struct Row {
         char conversion;
-        ConversionKind kind;
+        PrintKind kind;
     };
     const Row rows[] = {
-        {'d', CONVERSION_SIGNED}, {'i', CONVERSION_SIGNED}, {'u', CONVERSION_UNSIGNED},
-        {'Z', CONVERSION_UNSIGNED_Z}, {'o', CONVERSION_OCTAL}, {'x', CONVERSION_HEX_LOWER},
-        {'X', CONVERSION_HEX_UPPER}, {'p', CONVERSION_POINTER}, {'c', CONVERSION_CHAR},
-        {'s', CONVERSION_STRING}, {'n', CONVERSION_COUNT},
-        {'e', CONVERSION_FLOATING_POINT}, {'E', CONVERSION_FLOATING_POINT},
-        {'f', CONVERSION_FLOATING_POINT}, {'g', CONVERSION_FLOATING_POINT},
-        {'G', CONVERSION_FLOATING_POINT},
-        {'F', CONVERSION_ECHO}, {'a', CONVERSION_ECHO}, {'%', CONVERSION_ECHO},
-        {'\0', CONVERSION_ECHO}, {'\xE9', CONVERSION_ECHO}, {'D', CONVERSION_ECHO},
+        {'d', PRINT_SIGNED}, {'i', PRINT_SIGNED}, {'u', PRINT_UNSIGNED},
+        {'Z', PRINT_UNSIGNED_Z}, {'o', PRINT_OCTAL}, {'x', PRINT_HEX_LOWER},
+        {'X', PRINT_HEX_UPPER}, {'p', PRINT_POINTER}, {'c', PRINT_CHAR},
+        {'s', PRINT_STRING}, {'n', PRINT_COUNT},
+        {'e', PRINT_FLOATING_POINT}, {'E', PRINT_FLOATING_POINT},
+        {'f', PRINT_FLOATING_POINT}, {'g', PRINT_FLOATING_POINT},
+        {'G', PRINT_FLOATING_POINT},
+        {'F', PRINT_ECHO}, {'a', PRINT_ECHO}, {'%', PRINT_ECHO},
+        {'\0', PRINT_ECHO}, {'\xE9', PRINT_ECHO}, {'D', PRINT_ECHO},
     };
     for (const Row &row : rows)
-        EXPECT_EQ(ansi_conversion_kind(row.conversion), row.kind) << "conversion " << int(row.conversion);
+        EXPECT_EQ(ansi_print_kind(row.conversion), row.kind) << "conversion " << int(row.conversion);
     int recognised = 0;
     for (int byte = 0; byte < 256; ++byte)
-        recognised += ansi_conversion_kind(static_cast<char>(byte)) != CONVERSION_ECHO;
+        recognised += ansi_print_kind(static_cast<char>(byte)) != PRINT_ECHO;
     EXPECT_EQ(recognised, 16);
 
     EXPECT_EQ(ansi_formatter_slots[SLOT_FLOATING_POINT], nullptr);
@@ -224,6 +225,97 @@ TEST(BlockWriter, StopsAtTheFirstRefusal)
     accepting.accept_value = -2;
     EXPECT_EQ(ansi_fwrite(text, 1, 10, &accepting, recording_put), 10);
 }
+
+// One step as a row: its kind, its length in the format and the arguments
+// it takes, in order.
+struct StepRow {
+    OutputStepKind kind;
+    int length;
+    std::vector<PrintArgument> arguments;
+    bool operator==(const StepRow &) const = default;
+};
+
+std::vector<StepRow> read_steps(const char *format)
+{
+    std::vector<StepRow> steps;
+    for (const char *p = format; *p != '\0';) {
+        OutputStep step = ansi_read_output_step(p);
+        PrintArgument arguments[3];
+        int count = ansi_step_arguments(step, arguments);
+        steps.push_back({step.kind, static_cast<int>(step.end - p), {arguments, arguments + count}});
+        p = step.end;
+    }
+    EXPECT_EQ(ansi_read_output_step(format + std::strlen(format)).kind, STEP_END);
+    return steps;
+}
+
+TEST(FormatSteps, StepsAndTheArgumentsTheyTake)
+{
+    struct Row {
+        int line;
+        const char *format;
+        std::vector<StepRow> steps;
+    };
+    const Row rows[] = {
+        {__LINE__, "", {}},
+        {__LINE__, "ab%d", {{STEP_LITERAL, 2, {}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}}},
+        {__LINE__, "%%x%%", {{STEP_PERCENT, 2, {}}, {STEP_LITERAL, 1, {}}, {STEP_PERCENT, 2, {}}}},
+        {__LINE__, "%i%u%Z%o%x%X",
+         {{STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}},
+          {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}},
+          {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}}},
+        {__LINE__, "%-*.*s|",
+         {{STEP_CONVERSION, 6, {ARGUMENT_WIDTH, ARGUMENT_PRECISION, ARGUMENT_STRING}}, {STEP_LITERAL, 1, {}}}},
+        {__LINE__, "%.*c%0*p", {{STEP_CONVERSION, 4, {ARGUMENT_PRECISION, ARGUMENT_CHARACTER}},
+                                {STEP_CONVERSION, 4, {ARGUMENT_WIDTH, ARGUMENT_POINTER}}}},
+        // 'n' stores 16 bits only for an 'h' without an 'l'.
+        {__LINE__, "%hn%hln%lhn%Ln%n",
+         {{STEP_CONVERSION, 3, {ARGUMENT_SHORT_COUNT}}, {STEP_CONVERSION, 4, {ARGUMENT_COUNT}},
+          {STEP_CONVERSION, 4, {ARGUMENT_COUNT}}, {STEP_CONVERSION, 3, {ARGUMENT_COUNT}},
+          {STEP_CONVERSION, 2, {ARGUMENT_COUNT}}}},
+        // Floating-point and echoed conversions take nothing but their stars.
+        {__LINE__, "%5.2f%q%*k",
+         {{STEP_CONVERSION, 5, {}}, {STEP_CONVERSION, 2, {}}, {STEP_CONVERSION, 3, {ARGUMENT_WIDTH}}}},
+        // A run stops at the next '%' after its first byte, and a format
+        // that ends inside a specification ends the step at the NUL.
+        {__LINE__, "%5%abc%-5", {{STEP_CONVERSION, 3, {}}, {STEP_LITERAL, 3, {}}, {STEP_CONVERSION, 3, {}}}},
+        {__LINE__, "%*", {{STEP_CONVERSION, 2, {ARGUMENT_WIDTH}}}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE("row at line " + std::to_string(row.line) + ": " + row.format);
+        EXPECT_EQ(read_steps(row.format), row.steps);
+    }
+}
+
+TEST(FormatSteps, HighBytesInTheCLocale)
+{
+    // A high byte is a character of its own where the run-time's C locale
+    // says so (Windows), one step each; elsewhere it is no character and
+    // starts a literal run, which goes on over the next high byte.
+    const std::vector<StepRow> single_bytes = {
+        {STEP_MULTIBYTE, 1, {}}, {STEP_MULTIBYTE, 1, {}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}};
+    const std::vector<StepRow> no_characters = {{STEP_LITERAL, 2, {}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}};
+    bool characters = std::mblen("\xC3", 1) == 1;
+    EXPECT_EQ(read_steps("\xC3\xA9%d"), characters ? single_bytes : no_characters);
+}
+
+TEST(FormatSteps, MultibyteCharactersFollowTheLocaleAtRunTime)
+{
+    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr)
+        GTEST_SKIP() << "no UTF-8 locale";
+    // A character is one step; a byte that starts none begins a literal run.
+    std::vector<StepRow> steps = read_steps("\xC3\xA9\xC3\xA9%d\xA9x");
+    std::setlocale(LC_ALL, "C");
+    const std::vector<StepRow> expected = {{STEP_MULTIBYTE, 2, {}}, {STEP_MULTIBYTE, 2, {}},
+                                           {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_LITERAL, 2, {}}};
+    EXPECT_EQ(steps, expected);
+}
+
+// While compiling there is no locale: no byte starts a multibyte character.
+constexpr const char HIGH_BYTES[] = "\xC3\xA9xyzabcdefghij%d";
+static_assert(ansi_read_output_step(HIGH_BYTES).kind == STEP_LITERAL);
+static_assert(ansi_read_output_step(HIGH_BYTES).end == HIGH_BYTES + 15);
+static_assert(ansi_read_output_step(HIGH_BYTES + 15).kind == STEP_CONVERSION);
 
 TEST(FormatSteps, LiteralRunEnds)
 {

@@ -2,9 +2,15 @@
 # error and the exit status of each. Invoked by CTest with -DTOOL=<tarv>.
 set(failures 0)
 
-# check(NAME EXIT STDOUT STDERR_REGEX ARG...)
+# check(NAME EXIT STDOUT STDERR_REGEX ARG...), in the locale named by
+# TOOL_LOCALE (the C locale when it is empty).
+set(TOOL_LOCALE "")
 function(check name expected_exit expected_out expected_err)
-  execute_process(COMMAND ${TOOL} printf ${ARGN}
+  set(locale C)
+  if(TOOL_LOCALE)
+    set(locale ${TOOL_LOCALE})
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${locale} ${TOOL} printf ${ARGN}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   set(ok TRUE)
   if(NOT status STREQUAL expected_exit)
@@ -36,3 +42,25 @@ check(out_of_range 2 "" "argument 1 \\(\"4294967296\"\\)" "%u" 4294967296)
 check(bad_char 2 "" "argument 1 \\(\"ab\"\\) is neither" "%c" ab)
 check(bad_pointer 2 "" "argument 1 \\(\"xyz\"\\) is not a hexadecimal pointer" "%p" xyz)
 check(no_format 2 "" "printf needs a FORMAT")
+
+# A NUL byte from an escape ends the format; a surplus argument then says so.
+check(nul_ends_format 0 "a" "^$" "a\\0b%d")
+check(nul_explains_surplus 2 ""
+  "^tarv printf: surplus argument 1 \\(\"5\"\\): the format takes 0; it ends at the NUL byte at offset 1 "
+  "a\\0b%d" 5)
+check(nul_after_conversion 2 "" "takes 1; it ends at the NUL byte at offset 3 " "%d|\\x00%d" 1 2)
+execute_process(COMMAND ${TOOL} printf --help OUTPUT_VARIABLE out RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT out MATCHES "^usage: tarv printf .*\n  c  .* first byte")
+  message(SEND_ERROR "help: exit ${status}, stdout [${out}]")
+endif()
+
+# %c writes one byte: one character of the locale gives its first byte, a
+# number its low byte, anything else is refused.
+string(ASCII 195 utf8_lead)  # the first byte of "é" in UTF-8
+set(TOOL_LOCALE C.UTF-8)
+check(char_multibyte 0 "${utf8_lead}|" "^$" "%c|" "é")
+check(char_two_characters 2 "" "argument 1 \\(\"éa\"\\) is neither" "%c" "éa")
+check(char_number 0 "A|" "^$" "%c|" 65)
+check(char_ascii 0 "7|" "^$" "%c|" 7)
+set(TOOL_LOCALE "")
+check(char_multibyte_in_c_locale 2 "" "is neither one character nor a number" "%c" "é")

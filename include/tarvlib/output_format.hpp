@@ -1,0 +1,408 @@
+// The output format language, read in one place.
+//
+// A format is a sequence of steps: literal runs, multibyte characters, the
+// '%%' escape, and conversion specifications. ansi_read_output_step reads
+// the step at a position: its kind, where it ends and, for a conversion, the
+// parsed specification, what the conversion does and which arguments it
+// takes. The formatted writer walks formats with it at run time; the C++
+// layer's print check (tarvlib.hpp) runs the very same code while compiling
+// and for tarv::runtime; the tarv tool and the fuzz harness use it to learn
+// which argument each conversion takes.
+//
+// Everything here is constexpr and allocates nothing. The one thing a
+// compile-time reading cannot know is the locale of the call: while
+// compiling, no byte starts a multibyte character, so a '%' is taken to
+// never continue one (true of UTF-8 and the common double-byte encodings).
+//
+// Adding a conversion: one row in ansi_make_output_conversions below, and
+// its conversion in src/output.
+#ifndef TARVLIB_OUTPUT_FORMAT_HPP
+#define TARVLIB_OUTPUT_FORMAT_HPP
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <type_traits>
+
+namespace tarv::detail {
+
+// Flag bits of ConversionSpec::flags. No other bit is ever set.
+enum : uint32_t {
+    SPEC_LONG_DOUBLE = 0x01, // 'L'
+    SPEC_SHORT = 0x02,       // 'h'
+    SPEC_LONG = 0x04,        // 'l'
+    SPEC_ALT = 0x08,         // '#'
+    SPEC_SPACE = 0x10,       // ' '
+    SPEC_LEFT = 0x20,        // '-', or a negative '*' width
+    SPEC_PLUS = 0x40,        // '+'
+};
+
+struct ConversionSpec {
+    int32_t precision;   // -1: none
+    int32_t width;       // 0 when none; never negative
+    char conversion;     // '\0' when the format ended inside the specification
+    uint32_t flags;      // SPEC_... bits
+    char pad;            // ' ' or '0'
+};
+
+// What a conversion byte does.
+enum PrintKind : uint8_t {
+    PRINT_ECHO,           // default formatter slot: the specification is written back
+    PRINT_FLOATING_POINT, // floating-point formatter slot (empty)
+    PRINT_SIGNED,         // 'd', 'i'
+    PRINT_UNSIGNED,       // 'u'
+    PRINT_UNSIGNED_Z,     // 'Z'
+    PRINT_OCTAL,          // 'o'
+    PRINT_HEX_LOWER,      // 'x'
+    PRINT_HEX_UPPER,      // 'X'
+    PRINT_POINTER,        // 'p'
+    PRINT_CHAR,           // 'c'
+    PRINT_STRING,         // 's'
+    PRINT_COUNT,          // 'n'
+};
+
+// The argument a conversion takes from the list: each is one int-sized or
+// pointer-sized value.
+enum PrintArgument : uint8_t {
+    ARGUMENT_NONE,
+    ARGUMENT_WIDTH,       // int, for a '*' width
+    ARGUMENT_PRECISION,   // int, for a '*' precision
+    ARGUMENT_INTEGER,     // int or unsigned
+    ARGUMENT_CHARACTER,   // int, of which the low eight bits are written
+    ARGUMENT_STRING,      // const char *, or null
+    ARGUMENT_POINTER,     // any object pointer
+    ARGUMENT_COUNT,       // int *, receiving the count
+    ARGUMENT_SHORT_COUNT, // short *, receiving the count's low 16 bits
+};
+
+struct PrintConversion {
+    PrintKind kind;
+    PrintArgument argument;
+};
+
+struct PrintConversionTable {
+    PrintConversion conversion[256];
+};
+
+constexpr PrintConversionTable ansi_make_output_conversions()
+{
+    struct Row {
+        char byte;
+        PrintKind kind;
+        PrintArgument argument;
+    };
+    constexpr Row rows[] = {
+        {'d', PRINT_SIGNED, ARGUMENT_INTEGER},      {'i', PRINT_SIGNED, ARGUMENT_INTEGER},
+        {'u', PRINT_UNSIGNED, ARGUMENT_INTEGER},    {'Z', PRINT_UNSIGNED_Z, ARGUMENT_INTEGER},
+        {'o', PRINT_OCTAL, ARGUMENT_INTEGER},       {'x', PRINT_HEX_LOWER, ARGUMENT_INTEGER},
+        {'X', PRINT_HEX_UPPER, ARGUMENT_INTEGER},   {'p', PRINT_POINTER, ARGUMENT_POINTER},
+        {'c', PRINT_CHAR, ARGUMENT_CHARACTER},      {'s', PRINT_STRING, ARGUMENT_STRING},
+        {'n', PRINT_COUNT, ARGUMENT_COUNT},         {'e', PRINT_FLOATING_POINT, ARGUMENT_NONE},
+        {'E', PRINT_FLOATING_POINT, ARGUMENT_NONE}, {'f', PRINT_FLOATING_POINT, ARGUMENT_NONE},
+        {'g', PRINT_FLOATING_POINT, ARGUMENT_NONE}, {'G', PRINT_FLOATING_POINT, ARGUMENT_NONE},
+    };
+    PrintConversionTable table{};
+    for (PrintConversion &entry : table.conversion)
+        entry = {PRINT_ECHO, ARGUMENT_NONE};
+    for (const Row &row : rows)
+        table.conversion[static_cast<unsigned char>(row.byte)] = {row.kind, row.argument};
+    return table;
+}
+
+inline constexpr PrintConversionTable OUTPUT_CONVERSIONS = ansi_make_output_conversions();
+
+constexpr PrintKind ansi_print_kind(char conversion)
+{
+    return OUTPUT_CONVERSIONS.conversion[static_cast<unsigned char>(conversion)].kind;
+}
+
+// The integer conversions, whose kinds are consecutive: a bare one such as
+// %d is the writer's most common specification.
+constexpr bool ansi_is_integer_kind(PrintKind kind)
+{
+    return static_cast<unsigned>(kind - PRINT_SIGNED) <= unsigned{PRINT_POINTER - PRINT_SIGNED};
+}
+
+// 'n' stores 16 bits when an 'h' comes without an 'l'.
+constexpr bool ansi_count_is_short(uint32_t flags)
+{
+    return (flags & (SPEC_SHORT | SPEC_LONG)) == SPEC_SHORT;
+}
+
+// Bytes that continue a specification rather than end it: flags, digits,
+// '*', '.' and length letters. Any other byte is the conversion. The '0'
+// flag becomes the pad, not a bit: SPEC_ZERO_FLAG marks it while the flags
+// are read.
+inline constexpr uint32_t SPEC_ZERO_FLAG = 0x100;
+
+struct SpecLetterTable {
+    bool continues[256];
+    uint32_t flag[256];
+    uint8_t length[256];
+};
+
+constexpr SpecLetterTable ansi_make_spec_letters()
+{
+    SpecLetterTable table{};
+    const char syntax[] = "-+ #0123456789*.hlL";
+    for (const char *p = syntax; *p != '\0'; ++p)
+        table.continues[static_cast<unsigned char>(*p)] = true;
+    table.flag[static_cast<unsigned char>('-')] = SPEC_LEFT;
+    table.flag[static_cast<unsigned char>('+')] = SPEC_PLUS;
+    table.flag[static_cast<unsigned char>(' ')] = SPEC_SPACE;
+    table.flag[static_cast<unsigned char>('#')] = SPEC_ALT;
+    table.flag[static_cast<unsigned char>('0')] = SPEC_ZERO_FLAG;
+    table.length[static_cast<unsigned char>('h')] = SPEC_SHORT;
+    table.length[static_cast<unsigned char>('l')] = SPEC_LONG;
+    table.length[static_cast<unsigned char>('L')] = SPEC_LONG_DOUBLE;
+    return table;
+}
+
+inline constexpr SpecLetterTable SPEC_LETTERS = ansi_make_spec_letters();
+
+constexpr bool ansi_is_decimal_digit(char ch)
+{
+    // A byte 0x80 and above is never a digit.
+    return static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') <= 9;
+}
+
+// Accumulates decimal digits; a value beyond int stays at INT_MAX, and the
+// remaining digits are still consumed.
+constexpr const char *ansi_parse_decimal(const char *p, int32_t *value)
+{
+    int64_t total = 0;
+    for (; ansi_is_decimal_digit(*p); ++p) {
+        total = total * 10 + (*p - '0');
+        if (total > INT_MAX)
+            total = INT_MAX;
+    }
+    *value = static_cast<int32_t>(total);
+    return p;
+}
+
+// A specification as the format spells it. A '*' width or precision is only
+// marked: the writer takes its int argument, width first.
+struct ParsedSpec {
+    ConversionSpec spec;
+    bool width_from_argument;
+    bool precision_from_argument;
+};
+
+// p is the byte after the '%'. Returns the position after the conversion
+// byte, or the position of the terminating NUL when the format ends inside
+// the specification (the conversion is then '\0').
+constexpr const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
+{
+    // Most specifications are a bare conversion byte such as %d.
+    if (!SPEC_LETTERS.continues[static_cast<unsigned char>(*p)] && *p != '\0') {
+        parsed->spec = ConversionSpec{-1, 0, *p, 0, ' '};
+        parsed->width_from_argument = false;
+        parsed->precision_from_argument = false;
+        return p + 1;
+    }
+
+    uint32_t flags = 0;
+    for (uint32_t bit; (bit = SPEC_LETTERS.flag[static_cast<unsigned char>(*p)]) != 0; ++p)
+        flags |= bit;
+    char pad = (flags & SPEC_ZERO_FLAG) ? '0' : ' ';
+    flags &= ~SPEC_ZERO_FLAG;
+    // '-' overrides '0' as written in the format; a negative '*' width
+    // later turns left on without touching the pad.
+    if (flags & SPEC_LEFT)
+        pad = ' ';
+
+    parsed->width_from_argument = *p == '*';
+    int32_t width = 0;
+    if (parsed->width_from_argument)
+        ++p;
+    else
+        p = ansi_parse_decimal(p, &width);
+
+    int32_t precision = -1;
+    parsed->precision_from_argument = false;
+    if (*p == '.') {
+        ++p;
+        if (*p == '*') {
+            parsed->precision_from_argument = true;
+            ++p;
+        } else if (ansi_is_decimal_digit(*p)) {
+            p = ansi_parse_decimal(p, &precision);
+        }
+        // A '.' without digits leaves no precision at all, not precision 0.
+    }
+
+    for (uint32_t bit; (bit = SPEC_LETTERS.length[static_cast<unsigned char>(*p)]) != 0; ++p)
+        flags |= bit;
+
+    parsed->spec = ConversionSpec{precision, width, *p, flags, pad};
+    return *p != '\0' ? p + 1 : p;
+}
+
+// Length of the multibyte character starting at p in the current locale,
+// or 0 when the byte is to be handled as a plain byte. Only bytes 0x80 and
+// above are looked at. While compiling there is no locale, and no byte
+// starts a multibyte character.
+constexpr int ansi_format_character_length(const char *p)
+{
+    if (static_cast<unsigned char>(*p) < 0x80 || std::is_constant_evaluated())
+        return 0;
+    // Measuring MB_CUR_MAX bytes at most gives the answer of measuring the
+    // whole rest of the format, without making a format full of multibyte
+    // text quadratic.
+    size_t limit = 1;
+    size_t most = MB_CUR_MAX;
+    while (limit < most && p[limit] != '\0')
+        ++limit;
+#if defined(_WIN32)
+    // The Windows run-time's mblen keeps no state, and it alone says which
+    // bytes lead a double-byte character of the code page (its mbrlen also
+    // checks the trail byte).
+    int length = std::mblen(p, limit);
+    return length > 0 ? length : 0;
+#else
+    // mblen measures from the initial shift state every time, but through a
+    // conversion state that the whole process shares: two threads measuring
+    // at once can leave it corrupt (the run-time then loops for ever). A
+    // fresh state of our own gives the same lengths without sharing one.
+    std::mbstate_t state{};
+    size_t length = std::mbrlen(p, limit, &state);
+    return length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) ? 0 : static_cast<int>(length);
+#endif
+}
+
+// How many bytes of a literal run are checked one by one before the rest is
+// left to the run-time's byte search: most runs between conversions are
+// shorter.
+inline constexpr int RUN_BYTES_CHECKED_INLINE = 8;
+
+// Bytes that end a literal run: '%' and the terminating NUL.
+struct RunStopTable {
+    bool stops[256];
+};
+
+constexpr RunStopTable ansi_make_run_stops()
+{
+    RunStopTable table{};
+    table.stops[static_cast<unsigned char>('%')] = true;
+    table.stops[0] = true;
+    return table;
+}
+
+inline constexpr RunStopTable RUN_STOPS = ansi_make_run_stops();
+
+constexpr bool ansi_ends_literal_run(char ch)
+{
+    return RUN_STOPS.stops[static_cast<unsigned char>(ch)];
+}
+
+// End of the literal run starting at p: the next '%' after p, or the NUL.
+// The first byte is never looked at: it starts the run whatever it is.
+constexpr const char *ansi_literal_run_end(const char *p)
+{
+    for (int i = 1; i <= RUN_BYTES_CHECKED_INLINE; ++i)
+        if (ansi_ends_literal_run(p[i]))
+            return p + i;
+    const char *rest = p + RUN_BYTES_CHECKED_INLINE + 1;
+    if (std::is_constant_evaluated()) {
+        while (!ansi_ends_literal_run(*rest))
+            ++rest;
+        return rest;
+    }
+#if defined(__GLIBC__) && defined(_GNU_SOURCE)
+    // One pass that stops at a '%' or at the end of the format.
+    return strchrnul(rest, '%');
+#else
+    const char *percent = std::strchr(rest, '%');
+    return percent != nullptr ? percent : rest + std::strlen(rest);
+#endif
+}
+
+enum OutputStepKind : uint8_t {
+    STEP_END,        // the terminating NUL: the walk is over
+    STEP_LITERAL,    // a literal run
+    STEP_MULTIBYTE,  // one multibyte character of the locale, written whole
+    STEP_PERCENT,    // '%%': one '%'
+    STEP_CONVERSION, // a specification and its conversion
+};
+
+struct OutputStep {
+    OutputStepKind kind;
+    const char *end;        // the byte after the step
+    ParsedSpec parsed;      // STEP_CONVERSION only
+    PrintConversion conversion;  // STEP_CONVERSION only
+};
+
+// No conversion byte continues a specification, so a '%' followed by the
+// byte of an integer conversion is a whole specification: a bare one such
+// as %d, the most common there is, which the writer converts without
+// reading the step any further.
+constexpr bool ansi_conversions_end_specifications()
+{
+    for (int byte = 0; byte < 256; ++byte)
+        if (OUTPUT_CONVERSIONS.conversion[byte].kind != PRINT_ECHO && SPEC_LETTERS.continues[byte])
+            return false;
+    return true;
+}
+static_assert(ansi_conversions_end_specifications());
+
+constexpr bool ansi_is_bare_integer_conversion(const char *p)
+{
+    return *p == '%' && ansi_is_integer_kind(ansi_print_kind(p[1]));
+}
+
+// Reads the step that starts at p.
+constexpr OutputStep ansi_read_output_step(const char *p)
+{
+    OutputStep step{};
+    if (*p == '%') {
+        if (p[1] == '%') {
+            step.kind = STEP_PERCENT;
+            step.end = p + 2;
+            return step;
+        }
+        step.kind = STEP_CONVERSION;
+        step.end = ansi_parse_spec(p + 1, &step.parsed);
+        step.conversion = OUTPUT_CONVERSIONS.conversion[static_cast<unsigned char>(step.parsed.spec.conversion)];
+        if (step.conversion.argument == ARGUMENT_COUNT && ansi_count_is_short(step.parsed.spec.flags))
+            step.conversion.argument = ARGUMENT_SHORT_COUNT;
+        return step;
+    }
+    if (*p == '\0') {
+        step.kind = STEP_END;
+        step.end = p;
+        return step;
+    }
+    // A multibyte character is one step; a byte that does not start one in
+    // this locale begins a literal run like any other. Bytes inside a run
+    // are not looked at again, not even for multibyte characters.
+    if (int length = ansi_format_character_length(p); length > 0) {
+        step.kind = STEP_MULTIBYTE;
+        step.end = p + length;
+        return step;
+    }
+    step.kind = STEP_LITERAL;
+    step.end = ansi_literal_run_end(p);
+    return step;
+}
+
+// The arguments a step takes, in the order the writer takes them: a '*'
+// width, a '*' precision, then the conversion's own. Returns how many.
+constexpr int ansi_step_arguments(const OutputStep &step, PrintArgument arguments[3])
+{
+    int count = 0;
+    if (step.kind != STEP_CONVERSION)
+        return 0;
+    if (step.parsed.width_from_argument)
+        arguments[count++] = ARGUMENT_WIDTH;
+    if (step.parsed.precision_from_argument)
+        arguments[count++] = ARGUMENT_PRECISION;
+    if (step.conversion.argument != ARGUMENT_NONE)
+        arguments[count++] = step.conversion.argument;
+    return count;
+}
+
+} // namespace tarv::detail
+
+#endif
