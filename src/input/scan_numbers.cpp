@@ -118,8 +118,9 @@ ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, const Inte
 // Fields of a few digits and a small exponent are worked out directly: a
 // mantissa below 2^53 and a power of ten up to 1e22 are both exact doubles,
 // so one multiplication or division rounds the exact decimal value once,
-// which is what a correctly rounding strtod gives too. Only where doubles
-// are computed at double precision and strtod is known to round correctly.
+// which is what a correctly rounding strtod gives too, in every rounding
+// mode. Only where doubles are computed at double precision and strtod is
+// known to round correctly.
 #if defined(__GLIBC__) && FLT_EVAL_METHOD == 0
 constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -165,13 +166,18 @@ bool ansi_convert_short_decimal(const char *field, double *value)
     if (*p != '\0')
         return false;
     int scale = exponent - fraction_digits;
-    double magnitude = static_cast<double>(mantissa);
+    // The sign goes on before the one rounding step: under a directed
+    // rounding mode a negative value rounds the other way from its
+    // magnitude.
+    double exact = static_cast<double>(mantissa);
+    if (negative)
+        exact = -exact;
     if (mantissa != 0) {
         if (scale < -22 || scale > 22)
             return false;
-        magnitude = scale < 0 ? magnitude / EXACT_POWERS_OF_TEN[-scale] : magnitude * EXACT_POWERS_OF_TEN[scale];
+        exact = scale < 0 ? exact / EXACT_POWERS_OF_TEN[-scale] : exact * EXACT_POWERS_OF_TEN[scale];
     }
-    *value = negative ? -magnitude : magnitude;
+    *value = exact;
     return true;
 }
 #else
