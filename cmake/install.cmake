@@ -26,6 +26,8 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/include/tarvlib.h
   ${PROJECT_SOURCE_DIR}/include/tarvlib.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/tarvlib
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 set(TARV_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tarvlib)
 install(EXPORT tarvlibTargets

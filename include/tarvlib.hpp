@@ -63,6 +63,7 @@
 #include <utility>
 
 #include "tarvlib.h"
+#include "tarvlib/input_format.hpp"
 
 #if defined(__cpp_exceptions) && __cpp_exceptions
 #define TARV_HPP_EXCEPTIONS 1
@@ -398,88 +399,79 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
     return arguments.finish();
 }
 
-// Follows the reader's walk: '%', an optional '*' that suppresses the
-// assignment, width digits, length letters, the conversion byte, and for '['
-// the set up to the first ']' after the optional '^'.
+// Follows the reader's walk through the reading the library itself uses
+// (tarvlib/input_format.hpp), so that widths, length letters, conversions
+// and scansets mean here exactly what they mean to the reader. Every byte
+// of the format is taken on its own: a '%' is assumed never to continue a
+// multibyte character.
 constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, int count)
 {
     ArgumentCursor arguments{types, count, false};
     if (!format)
         return {Problem::EndsInsideSpecification};
-    const char *p = format;
-    while (*p) {
-        if (*p++ != '%')
-            continue;
-        bool assign = true;
-        if (*p == '*') {
-            assign = false;
-            ++p;
-        }
-        long width = 0;  // 0: no limit
-        for (; is_digit(*p); ++p)
-            if (width < 100000)
-                width = width * 10 + (*p - '0');
-        bool short_flag = false, long_flag = false, long_double_flag = false;
-        for (; *p == 'h' || *p == 'l' || *p == 'L'; ++p) {
-            short_flag |= *p == 'h';
-            long_flag |= *p == 'l';
-            long_double_flag |= *p == 'L';
-        }
-        char conversion = *p;
-        if (conversion == '\0')
+    const ScanFormatBytes bytes;
+    for (const char *p = format;;) {
+        ScanStep step = ansi_read_scan_step(p, bytes);
+        if (step.kind == STEP_END)
+            break;
+        if (step.kind == STEP_UNFINISHED)
             return {Problem::EndsInsideSpecification};
-        ++p;
-        if (conversion == '[') {
+        p = step.next;
+        if (step.kind != STEP_CONVERSION)
+            continue;
+        if (step.conversion.kind == CONVERT_SET) {
+            // At the end of the input the reader walks the set's bytes as
+            // directives: from a '%' on they could take destinations.
             if (*p == '%')
                 return {Problem::ScansetStartsWithPercent};
-            if (*p == '^')
-                ++p;
-            if (*p == ']')
-                return {Problem::EmptyScanset};
-            while (*p && *p != ']')
-                ++p;
-            if (!*p)
+            ScanSet set{};
+            const char *after = ansi_parse_scanset(p, &set);
+            if (!after)
                 return {Problem::UnclosedScanset};
-            ++p;
+            if (after == p + (*p == '^' ? 2 : 1))
+                return {Problem::EmptyScanset};
+            p = after;
         }
-        if (!assign)
-            continue;
-        bool narrow = short_flag && !long_flag;
+        const char conversion = static_cast<char>(step.spec.conversion);
         FormatCheck c;
-        switch (conversion) {
-        case 'd': case 'i':
-            c = narrow ? arguments.take(FIT_SHORT_POINTER, Problem::NeedsShortPointer, conversion)
-                       : arguments.take(FIT_INT_POINTER, Problem::NeedsIntPointer, conversion);
+        switch (ansi_destination_kind(step)) {
+        case DESTINATION_INT:
+            c = conversion == 'd' || conversion == 'i'
+                    ? arguments.take(FIT_INT_POINTER, Problem::NeedsIntPointer, conversion)
+                    : arguments.take(FIT_INT_POINTER | FIT_UNSIGNED_POINTER, Problem::NeedsIntOrUnsignedPointer,
+                                     conversion);
             break;
-        case 'u': case 'o': case 'x': case 'X':
-            c = narrow ? arguments.take(FIT_SHORT_POINTER | FIT_USHORT_POINTER,
-                                        Problem::NeedsShortOrUnsignedShortPointer, conversion)
-                       : arguments.take(FIT_INT_POINTER | FIT_UNSIGNED_POINTER,
-                                        Problem::NeedsIntOrUnsignedPointer, conversion);
+        case DESTINATION_SHORT:
+            c = conversion == 'd' || conversion == 'i'
+                    ? arguments.take(FIT_SHORT_POINTER, Problem::NeedsShortPointer, conversion)
+                    : arguments.take(FIT_SHORT_POINTER | FIT_USHORT_POINTER,
+                                     Problem::NeedsShortOrUnsignedShortPointer, conversion);
             break;
-        case 'p':
+        case DESTINATION_POINTER:
             c = arguments.take(FIT_VOID_POINTER_POINTER, Problem::NeedsVoidPointerPointer, conversion);
             break;
-        case 'e': case 'E': case 'f': case 'g': case 'G':
-            c = long_flag || long_double_flag
-                    ? arguments.take(FIT_DOUBLE_POINTER, Problem::NeedsDoublePointer, conversion)
-                    : arguments.take(FIT_FLOAT_POINTER, Problem::NeedsFloatPointer, conversion);
+        case DESTINATION_FLOAT:
+            c = arguments.take(FIT_FLOAT_POINTER, Problem::NeedsFloatPointer, conversion);
             break;
-        case 's': case 'c': case '[':
+        case DESTINATION_DOUBLE:
+            c = arguments.take(FIT_DOUBLE_POINTER, Problem::NeedsDoublePointer, conversion);
+            break;
+        case DESTINATION_CHARS:
+        case DESTINATION_TEXT:
             c = arguments.take(FIT_CHAR_POINTER, Problem::NeedsCharPointer, conversion);
             if (c.problem == Problem::None) {
+                // An array must hold the most the reader may store: its
+                // width as the reader reads it, however many digits.
                 std::size_t extent = types[arguments.next - 1].extent;
-                long room = static_cast<long>(extent);
-                bool fits = conversion == 'c' ? (width == 0 ? 1 : width) <= room
-                                              : width > 0 && width < room;
-                if (extent != 0 && !fits)
+                long long most = ansi_destination_bytes(step);
+                if (extent != 0 && (most < 0 || static_cast<unsigned long long>(most) > extent))
                     c = {Problem::ArrayTooSmall, arguments.next, conversion};
             }
             break;
-        case 'n':
+        case DESTINATION_COUNT:
             c = arguments.take(FIT_INT_POINTER, Problem::NeedsIntPointer, conversion);
             break;
-        default:  // '%%' and ignored conversions take nothing
+        default:  // '%%', ignored conversions and '*' take nothing
             break;
         }
         if (c.problem != Problem::None)

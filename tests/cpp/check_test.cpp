@@ -119,6 +119,15 @@ const CheckCase scan_cases[] = {
     {__LINE__, scan_check<char (&)[8]>, "%0s", Problem::ArrayTooSmall, 1, 's'},
     {__LINE__, scan_check<char (&)[8]>, "%[a]", Problem::ArrayTooSmall, 1, '['},
     {__LINE__, scan_check<char (&)[8]>, "%9c", Problem::ArrayTooSmall, 1, 'c'},
+    // Widths as the reader reads them: every digit, and beyond int no limit
+    // (a count of 1 for 'c').
+    {__LINE__, scan_check<char (&)[200000]>, "%1000000s", Problem::ArrayTooSmall, 1, 's'},
+    {__LINE__, scan_check<char (&)[200000]>, "%1000000c", Problem::ArrayTooSmall, 1, 'c'},
+    {__LINE__, scan_check<char (&)[200000]>, "%200000[a]", Problem::ArrayTooSmall, 1, '['},
+    {__LINE__, scan_check<char (&)[200000], char (&)[200000]>, "%199999s%200000c", Problem::None, 0, 0},
+    {__LINE__, scan_check<char (&)[8]>, "%4294967303s", Problem::ArrayTooSmall, 1, 's'},
+    {__LINE__, scan_check<char (&)[1]>, "%4294967303c", Problem::None, 0, 0},
+    {__LINE__, scan_check<char (&)[1]>, "%2147483647c", Problem::ArrayTooSmall, 1, 'c'},
     {__LINE__, scan_check<int *>, "%s", Problem::NeedsCharPointer, 1, 's'},
     {__LINE__, scan_check<const char *>, "%c", Problem::NeedsCharPointer, 1, 'c'},
     // 'n' takes an int* whatever its length letters; 'p' a void**.
