@@ -30,7 +30,9 @@
 //     s c [: char*, signed char* or unsigned char*. A char array given
 //         directly is checked against the field width: 's' and '[' need a
 //         width that leaves room for the terminator, 'c' a count (1 without a
-//         width) that fits.
+//         width) that fits. The width is read as the reader reads it: every
+//         digit counts, and a width beyond INT_MAX means no limit (a count
+//         of 1 for 'c').
 //     n: int*.
 //     '%%' and conversions the reader ignores take no destination.
 //   Both: a format that ends inside a conversion specification is rejected,
