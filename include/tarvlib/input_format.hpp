@@ -77,11 +77,11 @@ constexpr ScanConversionTable ansi_make_scan_conversions()
     return table;
 }
 
-inline constexpr ScanConversionTable SCAN_CONVERSIONS = ansi_make_scan_conversions();
+inline constexpr ScanConversionTable ANSI_SCAN_CONVERSIONS = ansi_make_scan_conversions();
 
 constexpr ScanConversion ansi_scan_conversion(unsigned char conversion)
 {
-    return SCAN_CONVERSIONS.entries[conversion];
+    return ANSI_SCAN_CONVERSIONS.entries[conversion];
 }
 
 // Whether the walk skips input white space before the conversion runs.
@@ -114,7 +114,7 @@ constexpr AsciiClassTable ansi_make_ascii_classes()
     return table;
 }
 
-inline constexpr AsciiClassTable ASCII_CLASSES = ansi_make_ascii_classes();
+inline constexpr AsciiClassTable ANSI_ASCII_CLASSES = ansi_make_ascii_classes();
 
 // The policy without a locale: see the top of this file.
 struct ScanFormatBytes {
@@ -263,7 +263,7 @@ struct ScanStep {
 template <class Bytes>
 constexpr bool ansi_is_format_space(unsigned char byte, const Bytes &bytes)
 {
-    return byte < 0x80 ? (ASCII_CLASSES.bits[byte] & ASCII_SPACE) != 0 : bytes.is_space(byte);
+    return byte < 0x80 ? (ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE) != 0 : bytes.is_space(byte);
 }
 
 // Reads the step that starts at p.
@@ -294,7 +294,7 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
             step.next = p + length;
             return step;
         }
-    } else if (ASCII_CLASSES.bits[byte] & ASCII_SPACE) {
+    } else if (ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE) {
         step.kind = STEP_SPACE;
         step.next = p + 1;
         return step;
@@ -312,7 +312,7 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
         if (c == '\0' || c == '%')
             break;
         if (c < 0x80) {
-            if (ASCII_CLASSES.bits[c] & ASCII_SPACE)
+            if (ANSI_ASCII_CLASSES.bits[c] & ASCII_SPACE)
                 break;
         } else if (bytes.is_space(c) || bytes.multibyte_length(q) > 0) {
             break;

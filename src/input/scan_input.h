@@ -11,7 +11,7 @@
 #include "tarvlib.h"
 #include "tarvlib/input_format.hpp"
 
-using tarv::detail::ASCII_CLASSES;
+using tarv::detail::ANSI_ASCII_CLASSES;
 using tarv::detail::ASCII_DIGIT;
 using tarv::detail::ASCII_SPACE;
 using tarv::detail::ASCII_XDIGIT;
@@ -113,7 +113,7 @@ inline bool ansi_is_space(int ch)
 {
     unsigned byte = static_cast<unsigned>(ch) & 0xFF;
     if (byte < 0x80)
-        return ASCII_CLASSES.bits[byte] & ASCII_SPACE;
+        return ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE;
     return ch != -1 && std::isspace(static_cast<int>(byte));
 }
 
@@ -121,7 +121,7 @@ inline bool ansi_is_digit(int ch)
 {
     unsigned byte = static_cast<unsigned>(ch) & 0xFF;
     if (byte < 0x80)
-        return ASCII_CLASSES.bits[byte] & ASCII_DIGIT;
+        return ANSI_ASCII_CLASSES.bits[byte] & ASCII_DIGIT;
     return ch != -1 && std::isdigit(static_cast<int>(byte));
 }
 
@@ -129,6 +129,6 @@ inline bool ansi_is_xdigit(int ch)
 {
     unsigned byte = static_cast<unsigned>(ch) & 0xFF;
     if (byte < 0x80)
-        return ASCII_CLASSES.bits[byte] & ASCII_XDIGIT;
+        return ANSI_ASCII_CLASSES.bits[byte] & ASCII_XDIGIT;
     return ch != -1 && std::isxdigit(static_cast<int>(byte));
 }
