@@ -414,27 +414,21 @@ constexpr void ansi_walk_destinations(const char *format, const Bytes &bytes, in
     }
 }
 
-// The conversions on the format's plain walk, which is how many values
-// end_at can usefully take.
+// Advances a cursor of the plain walk by one step, counting the
+// destinations it takes; null once the plain walk has stopped.
 template <class Bytes>
-constexpr int ansi_count_conversions(const char *format, const Bytes &bytes)
+constexpr const char *ansi_plain_step(const char *p, const Bytes &bytes, int *taken)
 {
-    int count = 0;
-    for (const char *p = format;;) {
-        ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == STEP_END || step.kind == STEP_UNFINISHED)
-            return count;
-        p = step.next;
-        if (step.kind != STEP_CONVERSION)
-            continue;
-        ++count;
-        if (step.conversion.kind == CONVERT_SET) {
-            ScanSet set{};
-            p = ansi_parse_scanset(p, &set);
-            if (!p)
-                return count;
-        }
-    }
+    ScanStep step = ansi_read_scan_step(p, bytes);
+    if (step.kind == STEP_END || step.kind == STEP_UNFINISHED)
+        return nullptr;
+    if (step.kind != STEP_CONVERSION)
+        return step.next;
+    *taken += ansi_destination_kind(step) != 0;
+    if (step.conversion.kind != CONVERT_SET)
+        return step.next;
+    ScanSet set{};
+    return ansi_parse_scanset(step.next, &set);
 }
 
 // Every destination any call with this format may take, whatever the input:
@@ -442,25 +436,63 @@ constexpr int ansi_count_conversions(const char *format, const Bytes &bytes)
 // that destination on some call (the same pair may come more than once).
 // Returns the most destinations one call may take, or -1 once a call could
 // take more than limit (the walk then stops).
+//
+// The calls are the plain walk and, for each of its conversions, the walk
+// that finds the input at its end there. Such a walk that arrives at a later
+// conversion of the plain walk having taken as many destinations as the
+// plain walk has there goes on exactly as the walk that meets the end at
+// that conversion, so it stops: the work stays near the format's length
+// times the destinations a call can take.
 template <class Bytes, class Visit>
 constexpr int ansi_every_destination(const char *format, const Bytes &bytes, int limit, Visit visit)
 {
-    int conversions = ansi_count_conversions(format, bytes);
     int most = 0;
-    for (int end_at = -1; end_at < conversions; ++end_at) {
-        bool over = false;
-        ansi_walk_destinations(format, bytes, end_at, [&](int destination, const ScanStep &step) {
-            if (destination >= limit) {
-                over = true;
-                return false;
+    bool over = false;
+    auto take = [&](int destination, const ScanStep &step) {
+        if (destination >= limit) {
+            over = true;
+            return false;
+        }
+        if (destination + 1 > most)
+            most = destination + 1;
+        visit(destination, step);
+        return true;
+    };
+    // The walk that meets the end at the conversion at start, after taken
+    // destinations.
+    auto walk_at_end = [&](const char *start, int taken) {
+        const char *plain = start;
+        int plain_taken = taken;
+        int destination = taken;
+        for (const char *p = start;;) {
+            if (p != start) {
+                while (plain && plain < p)
+                    plain = ansi_plain_step(plain, bytes, &plain_taken);
+                if (plain == p && plain_taken == destination)
+                    return;
             }
-            if (destination + 1 > most)
-                most = destination + 1;
-            visit(destination, step);
-            return true;
-        });
-        if (over)
-            return -1;
+            ScanStep step = ansi_read_scan_step(p, bytes);
+            if (step.kind != STEP_CONVERSION || step.conversion.kind == CONVERT_PERCENT)
+                return;
+            ScanConversionKind kind = step.conversion.kind;
+            if (ansi_destination_kind(step) != 0 && kind != CONVERT_INTEGER && kind != CONVERT_FLOAT &&
+                !take(destination++, step))
+                return;
+            p = step.next;
+        }
+    };
+
+    int taken = 0;
+    for (const char *p = format; p;) {
+        ScanStep step = ansi_read_scan_step(p, bytes);
+        if (step.kind == STEP_CONVERSION) {
+            walk_at_end(p, taken);
+            if (over)
+                return -1;
+            if (ansi_destination_kind(step) != 0 && !take(taken, step))
+                return -1;
+        }
+        p = ansi_plain_step(p, bytes, &taken);
     }
     return most;
 }

@@ -2,6 +2,7 @@
 // specification parser, the conversion table and the scanset parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -355,13 +356,23 @@ TEST(ScanDestinations, EveryWalk)
                 takers->resize(static_cast<size_t>(i) + 1);
             std::string &t = (*takers)[static_cast<size_t>(i)];
             char c = static_cast<char>(step.spec.conversion);
-            if (t.find(c) == std::string::npos)
+            if (t.find(c) == std::string::npos) {
                 t += c;
+                std::sort(t.begin(), t.end());
+            }
         });
     };
     std::vector<std::string> takers;
     EXPECT_EQ(every("%hd%d%n", 8, &takers), 3);
     EXPECT_EQ(takers, (std::vector<std::string>{"dn", "dn", "n"}));
+    takers.clear();
+    // A long run of conversions that take nothing is walked once per call
+    // that could differ, not once per conversion.
+    std::string quiet = "%d%d";
+    for (int i = 0; i < 20000; ++i)
+        quiet += "%*d";
+    EXPECT_EQ(every((quiet + "%c").c_str(), 8, &takers), 3);
+    EXPECT_EQ(takers, (std::vector<std::string>{"cd", "cd", "c"}));
     takers.clear();
     std::string set33 = "%[";
     for (int i = 0; i < 33; ++i)
