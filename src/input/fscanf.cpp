@@ -17,9 +17,8 @@ int ansi_failure(const ScanCall *call)
     return call->assigned;
 }
 
-// Runs one conversion step. Returns false when the call ends, with the
-// result in *result; *p is where the walk goes on.
-inline bool ansi_convert(ScanCall *call, const ScanStep &step, const char **p, int *result)
+// Runs one conversion step; *p is where the walk goes on.
+inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char **p)
 {
     ScanInput *input = &call->input;
     const ScanSpec *spec = &step.spec;
@@ -27,32 +26,22 @@ inline bool ansi_convert(ScanCall *call, const ScanStep &step, const char **p, i
         while (ansi_is_space(input->lookahead))
             ansi_read_next(input);
 
-    ScanOutcome outcome = SCAN_NEXT_DIRECTIVE;
     switch (step.conversion.kind) {
     case CONVERT_IGNORED: break;
     case CONVERT_PERCENT:
         if (input->lookahead != '%')
-            outcome = SCAN_FAILURE;
-        else
-            ansi_read_next(input);
+            return SCAN_FAILURE;
+        ansi_read_next(input);
         break;
-    case CONVERT_INTEGER: outcome = ansi_scan_integer(call, spec, step.conversion.base); break;
-    case CONVERT_FLOAT: outcome = ansi_scan_float(call, spec); break;
-    case CONVERT_CHARS: outcome = ansi_scan_chars(call, spec); break;
-    case CONVERT_WORD: outcome = ansi_scan_word(call, spec); break;
+    case CONVERT_INTEGER: return ansi_scan_integer(call, spec, step.conversion.base);
+    case CONVERT_FLOAT: return ansi_scan_float(call, spec);
+    case CONVERT_CHARS: return ansi_scan_chars(call, spec);
+    case CONVERT_WORD: return ansi_scan_word(call, spec);
     // SCAN_SET_AT_END leaves *p on the first byte of the set.
-    case CONVERT_SET: outcome = ansi_scan_set(call, spec, p); break;
-    case CONVERT_COUNT: outcome = ansi_scan_count(call, spec); break;
+    case CONVERT_SET: return ansi_scan_set(call, spec, p);
+    case CONVERT_COUNT: return ansi_scan_count(call, spec);
     }
-    if (outcome == SCAN_FAILURE) {
-        *result = ansi_failure(call);
-        return false;
-    }
-    if (outcome == SCAN_CALL_ENDED) {
-        *result = call->assigned;
-        return false;
-    }
-    return true;
+    return SCAN_NEXT_DIRECTIVE;
 }
 
 int ansi_scan(ScanCall *call, const char *format)
@@ -70,9 +59,11 @@ int ansi_scan(ScanCall *call, const char *format)
             return ansi_failure(call);
         case STEP_CONVERSION: {
             p = step.next;
-            int result;
-            if (!ansi_convert(call, step, &p, &result))
-                return result;
+            ScanOutcome outcome = ansi_convert(call, step, &p);
+            if (outcome == SCAN_FAILURE)
+                return ansi_failure(call);
+            if (outcome == SCAN_CALL_ENDED)
+                return call->assigned;
             continue;
         }
         case STEP_SPACE:
