@@ -327,7 +327,7 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
 
 // What a destination taken by a conversion must hold.
 enum : unsigned {
-    DESTINATION_INT = 1u << 0,        // 32 bits: 'd i u o x X' without 'h' or with 'l', and 'n'
+    DESTINATION_INT = 1u << 0,        // 32 bits: 'd i u o x X' without 'h', or with 'l'
     DESTINATION_SHORT = 1u << 1,      // 16 bits: integers with 'h' and no 'l'
     DESTINATION_POINTER = 1u << 2,    // a void*: 'p'
     DESTINATION_FLOAT = 1u << 3,      // 'e E f g G'
@@ -367,6 +367,20 @@ constexpr long long ansi_destination_bytes(const ScanStep &step)
     return step.spec.width < 0 ? -1 : static_cast<long long>(step.spec.width) + 1;
 }
 
+// Once the input has ended, the walk goes on only through conversions other
+// than '%%'; numbers take no destination then, the other conversions that
+// assign still take theirs (and store nothing but a read count).
+constexpr bool ansi_goes_on_at_end(const ScanStep &step)
+{
+    return step.kind == STEP_CONVERSION && step.conversion.kind != CONVERT_PERCENT;
+}
+
+constexpr bool ansi_takes_at_end(const ScanStep &step)
+{
+    return ansi_destination_kind(step) != 0 && step.conversion.kind != CONVERT_INTEGER &&
+           step.conversion.kind != CONVERT_FLOAT;
+}
+
 // Walks the destinations of the call that finds the input at its end when
 // the conversion numbered end_at (from 0, on the plain walk) starts, after
 // its white-space skip; -1: the input does not end before the format does.
@@ -389,21 +403,17 @@ constexpr void ansi_walk_destinations(const char *format, const Bytes &bytes, in
         ScanStep step = ansi_read_scan_step(p, bytes);
         if (step.kind == STEP_END || step.kind == STEP_UNFINISHED)
             return;
+        if (at_end && !ansi_goes_on_at_end(step))
+            return;
         if (step.kind != STEP_CONVERSION) {
-            if (at_end)
-                return;
             p = step.next;
             continue;
         }
-        ScanConversionKind kind = step.conversion.kind;
-        if (at_end && kind == CONVERT_PERCENT)
-            return;
-        bool takes = ansi_destination_kind(step) != 0 &&
-                     !(at_end && (kind == CONVERT_INTEGER || kind == CONVERT_FLOAT));
+        bool takes = at_end ? ansi_takes_at_end(step) : ansi_destination_kind(step) != 0;
         if (takes && !visit(destination++, step))
             return;
         p = step.next;
-        if (kind == CONVERT_SET && !at_end) {
+        if (step.conversion.kind == CONVERT_SET && !at_end) {
             ScanSet set{};
             p = ansi_parse_scanset(p, &set);
             if (!p)
@@ -472,11 +482,9 @@ constexpr int ansi_every_destination(const char *format, const Bytes &bytes, int
                     return;
             }
             ScanStep step = ansi_read_scan_step(p, bytes);
-            if (step.kind != STEP_CONVERSION || step.conversion.kind == CONVERT_PERCENT)
+            if (!ansi_goes_on_at_end(step))
                 return;
-            ScanConversionKind kind = step.conversion.kind;
-            if (ansi_destination_kind(step) != 0 && kind != CONVERT_INTEGER && kind != CONVERT_FLOAT &&
-                !take(destination++, step))
+            if (ansi_takes_at_end(step) && !take(destination++, step))
                 return;
             p = step.next;
         }
