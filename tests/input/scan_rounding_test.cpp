@@ -53,8 +53,29 @@ struct RoundingMode {
     const char *name;
 };
 
+// Whether this machine's double arithmetic follows the rounding mode (a
+// simulator such as valgrind's may round every operation to nearest, while
+// strtod, which works on integers, still follows the mode).
+double third_in_mode(int mode)
+{
+    std::fesetround(mode);
+    // Through volatile objects, so that the division happens here, after
+    // the mode is set.
+    volatile double one = 1.0, three = 3.0;
+    volatile double third = one / three;
+    std::fesetround(FE_TONEAREST);
+    return third;
+}
+
+bool arithmetic_follows_rounding_mode()
+{
+    return third_in_mode(FE_UPWARD) != third_in_mode(FE_DOWNWARD);
+}
+
 TEST(ScanFloatRounding, EveryModeAgreesWithStrtod)
 {
+    if (!arithmetic_follows_rounding_mode())
+        GTEST_SKIP() << "this machine's arithmetic ignores the rounding mode (run under a simulator?)";
     const RoundingMode modes[] = {{FE_TONEAREST, "to nearest"},
                                   {FE_DOWNWARD, "downward"},
                                   {FE_UPWARD, "upward"},
