@@ -186,30 +186,33 @@ Call run_scan(const std::string &input, const char *format, const std::vector<Ar
     return call;
 }
 
-// The first byte of each conversion on the format's plain walk, and whether
-// the walk skips input white space before it.
-struct ConversionStart {
-    size_t position;
+// Each conversion on the format's plain walk: where it starts and ends,
+// whether the walk skips input white space before it, and whether it reads
+// a floating-point number.
+struct ConversionText {
+    size_t start, end;
     bool skips_space;
+    bool floating;
 };
 
-std::vector<ConversionStart> conversion_starts(const char *format)
+std::vector<ConversionText> plain_conversions(const char *format)
 {
-    std::vector<ConversionStart> starts;
+    std::vector<ConversionText> conversions;
     const RuntimeFormatBytes bytes;
     for (const char *p = format;;) {
         ScanStep step = ansi_read_scan_step(p, bytes);
         if (step.kind == STEP_END || step.kind == STEP_UNFINISHED)
-            return starts;
+            return conversions;
         p = step.next;
         if (step.kind != STEP_CONVERSION)
             continue;
-        starts.push_back({static_cast<size_t>(step.start - format), ansi_skips_space(step.conversion.kind)});
+        conversions.push_back({static_cast<size_t>(step.start - format), static_cast<size_t>(step.next - format),
+                               ansi_skips_space(step.conversion.kind), step.conversion.kind == CONVERT_FLOAT});
         if (step.conversion.kind == CONVERT_SET) {
             ScanSet set;
             p = ansi_parse_scanset(p, &set);
             if (!p)
-                return starts;
+                return conversions;
         }
     }
 }
@@ -217,26 +220,33 @@ std::vector<ConversionStart> conversion_starts(const char *format)
 // The conversion at which the call found the input at its end (from 0, on
 // the plain walk), or -1. The call up to a conversion is the call of the
 // format cut just before it, with a white-space byte for the skip the
-// conversion does first; whether that call met the end only grows with the
-// cut, so the first such conversion is found by halving.
+// conversion does first. A floating-point field that is a lone sign at the
+// end of the input stores nothing, as at the end of the input, so such a
+// conversion counts as meeting the end: the call cut after it has met the
+// end and assigned no more than the call cut before it. Whether a cut call
+// meets the end only grows with the cut, so the first such conversion is
+// found by halving.
 int conversion_at_end(const std::string &input, const char *format, const std::vector<Area> &areas)
 {
-    std::vector<ConversionStart> starts = conversion_starts(format);
-    auto ended_before = [&](size_t j) {
-        std::string cut(format, starts[j].position);
-        if (starts[j].skips_space)
-            cut += ' ';
-        return run_scan(input, cut.c_str(), areas).ended;
+    std::vector<ConversionText> conversions = plain_conversions(format);
+    auto at_end = [&](size_t j) {
+        const ConversionText &c = conversions[j];
+        std::string before(format, c.start);
+        Call cut = run_scan(input, (before + (c.skips_space ? " " : "")).c_str(), areas);
+        if (cut.ended || !c.floating)
+            return cut.ended;
+        Call with = run_scan(input, (before + std::string(format + c.start, format + c.end)).c_str(), areas);
+        return with.ended && with.result == cut.result;
     };
-    size_t low = 0, high = starts.size();  // the answer lies in [low, high]; high: none
+    size_t low = 0, high = conversions.size();  // the answer lies in [low, high]; high: none
     while (low < high) {
         size_t middle = low + (high - low) / 2;
-        if (ended_before(middle))
+        if (at_end(middle))
             high = middle;
         else
             low = middle + 1;
     }
-    return low == starts.size() ? -1 : static_cast<int>(low);
+    return low == conversions.size() ? -1 : static_cast<int>(low);
 }
 
 template <class T>

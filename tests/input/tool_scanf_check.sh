@@ -43,6 +43,10 @@ check scanset_at_end_after_number 0 '5' 'result 1\n%d 5\n%n 1\n' '^$' '%d%[%n]'
 check scanset_at_end_before_number 0 '' 'result -1\n%n 0\n' '^$' '%d%[%n]'
 check scanset_read_when_input_remains 0 'n%%5' 'result 2\n%[%n] "n%%"\n%d 5\n' '^$' '%[%n]%d'
 check number_at_end_shifts_count 0 '7 ' 'result 1\n%d 7\n%n 2\n' '^$' '%d%d%c%n'
+# A lone sign at the end of the input stores no number: the count after it
+# takes the number's destination.
+check lone_sign_at_end 0 '1 -' 'result 1\n%d 1\n%n 3\n' '^$' '%d%lf%n%c'
+check signed_number_at_end 0 '1 -2' 'result 2\n%d 1\n%lf -2\n%n 4\n' '^$' '%d%lf%n%c'
 many="%[$(printf '%%n%.0s' {1..64})]"
 check too_many_destinations 2 '' '' 'at most 64 destinations' "$many"
 
