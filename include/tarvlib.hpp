@@ -33,7 +33,11 @@
 //         width) that fits. The width is read as the reader reads it: every
 //         digit counts, and a width beyond INT_MAX means no limit (a count
 //         of 1 for 'c').
-//     n: int*.
+//     n: int*. A number conversion that meets the end of the input takes
+//         no destination, so an 'n' after it stores into the destination of
+//         an earlier conversion: each of those must hold an int too (int*,
+//         unsigned*, float*, double*, void**, or a char array of 4 bytes or
+//         more; "%hd%n" with a short* is refused).
 //     '%%' and conversions the reader ignores take no destination.
 //   Both: a format that ends inside a conversion specification is rejected,
 //   and so, for scan, are a scanset without its closing ']', an empty scanset
@@ -173,6 +177,7 @@ struct argument {
     static void needs_a_double_pointer();
     static void needs_a_char_pointer();
     static void is_a_char_array_that_the_field_width_does_not_fit();
+    static void cannot_hold_the_read_count_that_n_stores_here_when_the_input_ends_early();
 };
 
 template <int Argument>
@@ -208,6 +213,7 @@ enum class Problem : unsigned char {
     NeedsDoublePointer,
     NeedsCharPointer,
     ArrayTooSmall,
+    CountDoesNotFit,
     EndsInsideSpecification,
     UnclosedScanset,
     EmptyScanset,
@@ -479,7 +485,25 @@ constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, 
         if (c.problem != Problem::None)
             return c;
     }
-    return arguments.finish();
+    if (FormatCheck c = arguments.finish(); c.problem != Problem::None)
+        return c;
+
+    // A number conversion that finds the input at its end takes no
+    // destination, so an 'n' after it stores its int into a destination
+    // meant for an earlier conversion (the other conversions take theirs
+    // but store nothing there). Every destination an 'n' may take on some
+    // call must hold an int.
+    FormatCheck late;
+    ansi_every_destination(format, bytes, count, [&](int i, const ScanStep &step) {
+        if (late.problem != Problem::None || ansi_destination_kind(step) != DESTINATION_COUNT)
+            return;
+        const ArgumentType &type = types[i];
+        constexpr unsigned int_sized = FIT_INT_POINTER | FIT_UNSIGNED_POINTER | FIT_FLOAT_POINTER |
+                                       FIT_DOUBLE_POINTER | FIT_VOID_POINTER_POINTER;
+        if (!(type.fits & int_sized) && type.extent < sizeof(int))
+            late = {Problem::CountDoesNotFit, i + 1, 'n'};
+    });
+    return late;
 }
 
 // Turning a failed check into a compile error: the call below is not a
@@ -503,6 +527,9 @@ constexpr void raise_argument(Problem problem)
     case Problem::NeedsDoublePointer: E::needs_a_double_pointer(); break;
     case Problem::NeedsCharPointer: E::needs_a_char_pointer(); break;
     case Problem::ArrayTooSmall: E::is_a_char_array_that_the_field_width_does_not_fit(); break;
+    case Problem::CountDoesNotFit:
+        E::cannot_hold_the_read_count_that_n_stores_here_when_the_input_ends_early();
+        break;
     default: break;
     }
 }

@@ -132,6 +132,16 @@ const CheckCase scan_cases[] = {
     {__LINE__, scan_check<const char *>, "%c", Problem::NeedsCharPointer, 1, 'c'},
     // 'n' takes an int* whatever its length letters; 'p' a void**.
     {__LINE__, scan_check<int *, int *, void **, const void **>, "%n%hn%p%lp", Problem::None, 0, 0},
+    // At the end of the input a number takes no destination: an 'n' after
+    // it stores into an earlier conversion's destination.
+    {__LINE__, scan_check<short *, int *>, "%hd%n", Problem::CountDoesNotFit, 1, 'n'},
+    {__LINE__, scan_check<int *, short *, int *>, "%d%hd%n", Problem::CountDoesNotFit, 2, 'n'},
+    {__LINE__, scan_check<int *, char *, int *>, "%d%s%n", Problem::CountDoesNotFit, 2, 'n'},
+    {__LINE__, scan_check<int *, char *, int *>, "%d %s%n", Problem::None, 0, 0},  // the space ends the call first
+    {__LINE__, scan_check<int *, char (&)[4], int *>, "%d%3s%n", Problem::None, 0, 0},
+    {__LINE__, scan_check<float *, double *, void **, int *>, "%f%lf%p%n", Problem::None, 0, 0},
+    {__LINE__, scan_check<short *, int *>, "%hd %% %n", Problem::None, 0, 0},
+    {__LINE__, scan_check<short *, int *>, "%hd,%n", Problem::None, 0, 0},
     {__LINE__, scan_check<short *>, "%hn", Problem::NeedsIntPointer, 1, 'n'},
     {__LINE__, scan_check<int *>, "%p", Problem::NeedsVoidPointerPointer, 1, 'p'},
     // '*' suppresses the destination; '%%' and ignored conversions take none.

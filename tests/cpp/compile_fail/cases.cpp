@@ -137,6 +137,8 @@ void calls(const char *text_from_elsewhere)
 #elif defined(CASE_scan_width_beyond_int) // expect: is_a_char_array_that_the_field_width_does_not_fit() [with int Argument = 1; char Conversion = '[']
     static char buf[200000];
     tarv::scan(in, "%99999999999[a-z]", buf);
+#elif defined(CASE_scan_count_after_short_number) // expect: cannot_hold_the_read_count_that_n_stores_here_when_the_input_ends_early() [with int Argument = 1; char Conversion = 'n']
+    tarv::scan(in, "%hd%n", &small, &count);
 #elif defined(CASE_scan_unclosed_scanset) // expect: scanset_has_no_closing_bracket()
     tarv::scan(in, "%7[abc", word);
 #elif defined(CASE_scan_empty_scanset) // expect: scanset_is_empty_because_a_leading_bracket_closes_it()
