@@ -4,7 +4,9 @@
 // (library - floor) / glibc.
 #include <benchmark/benchmark.h>
 
+#include <clocale>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -149,6 +151,46 @@ void floor_cost(benchmark::State &state, const Case *c)
     }
 }
 
+// The same bytes as signed char values, as a format's bytes compare.
+__attribute__((noinline)) int signed_get(void *stream, int unused)
+{
+    int ch = memory_get(stream, unused);
+    return ch == -1 ? -1 : static_cast<signed char>(ch);
+}
+
+int signed_scan(MemoryStream *stream, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = tarv_ANSIfscanf(stream, signed_get, memory_unget, format, &ap);
+    va_end(ap);
+    return result;
+}
+
+// A format of N two-byte characters under a UTF-8 locale, matched by the
+// same text: the time per character stays flat as N grows, because each
+// character is measured within MB_CUR_MAX bytes, not against the whole rest
+// of the format.
+void multibyte_format(benchmark::State &state)
+{
+    const char *previous = std::setlocale(LC_CTYPE, nullptr);
+    std::string restore = previous ? previous : "C";
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) {
+        state.SkipWithError("no C.UTF-8 locale");
+        return;
+    }
+    std::string text;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += "\xC3\xA9";
+    for (auto _ : state) {
+        MemoryStream stream{text.data(), text.data() + text.size(), -1};
+        int result = signed_scan(&stream, text.c_str());
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    std::setlocale(LC_CTYPE, restore.c_str());
+}
+
 // Keeps the best repetition of each benchmark: on a shared machine noise
 // only ever adds time.
 struct Collector : benchmark::ConsoleReporter {
@@ -177,6 +219,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((std::string("glibc/") + c.name).c_str(), glibc, &c);
         benchmark::RegisterBenchmark((std::string("floor/") + c.name).c_str(), floor_cost, &c);
     }
+    benchmark::RegisterBenchmark("library/multibyte_format", multibyte_format)->Arg(1 << 10)->Arg(1 << 14)->Arg(1 << 17);
     // Five repetitions unless the command line says otherwise.
     std::vector<char *> arguments(argv, argv + argc);
     bool repetitions_given = false;

@@ -9,11 +9,11 @@
 //   then        the format, up to the first NUL byte
 //   then        the input stream (NUL bytes included)
 //
-// The harness walks the format with the reader's own specification and
-// scanset parsers and gives every conversion that stores a destination of
-// its own kind: a block of exactly the size it may fill, followed by guard
-// bytes. A field with no width can be as long as the input, so text
-// destinations are sized from the input's length. A run checks that
+// The harness reads the format with the reader's own reading and gives
+// every destination any call could take a block of exactly the size the
+// conversions that could take it may fill, followed by guard bytes. A field
+// with no width can be as long as the input, so text destinations are sized
+// from the input's length. A run checks that
 //   - the reader is never called after it returned -1;
 //   - only the character the reader returned last is ever handed back, and
 //     never while another is pending;
@@ -26,22 +26,19 @@
 //     terminated;
 //   - the caller's va_list still designates its first argument;
 //   - nothing is allocated, and a second run of the same input behaves alike.
-//
-// One thing the walk decides only while it runs: a scanset that meets the
-// end of the input has its bytes walked as directives, so when a set starts
-// with a '%' the conversions inside it may take destinations too. From such
-// a set on, every destination is big enough for any conversion.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 
 #include "fuzz_support.h"
 #include "input/scan_format.h"
+#include "tarvlib/input_format.hpp"
 #include "tarvlib.h"
 
 namespace {
+
+using namespace tarv::detail;
 
 constexpr int MAX_DESTINATIONS = 32;
 constexpr size_t GUARD = 16;
@@ -51,8 +48,7 @@ struct Destination {
     unsigned char *block;  // size + GUARD bytes, or null for a null destination
     size_t size;
     bool count;       // taken by an 'n' conversion on the format's plain walk
-    bool text;        // 's' or '[': terminated whenever stored
-    bool any_kind;    // may be taken by whatever conversion the walk reaches
+    bool text;        // only 's' or '[' may take it: terminated whenever stored
 };
 
 struct Setup {
@@ -125,124 +121,51 @@ int call_fscanf(Stream *stream, const char *format, void *const *expected, ...)
     return result;
 }
 
-// The walk's own step over a multibyte character of the format.
-size_t multibyte_length(const char *p)
-{
-    std::mbstate_t state{};
-    size_t length = std::mbrlen(p, std::strlen(p), &state);
-    return length == size_t(-1) || length == size_t(-2) ? 0 : length;
-}
-
 size_t at_most(long long width, size_t limit)
 {
     return width < 0 || static_cast<unsigned long long>(width) > limit ? limit : size_t(width);
 }
 
-// Walks the format as the reader does when the input never runs out early
-// and lists the destination each storing conversion takes. Returns false
-// when the format could take more than MAX_DESTINATIONS.
+// Gives each destination any call could take room for every conversion
+// that could take it, from the reader's own reading of the format (every
+// walk: the plain one, and the ones that meet the end of the input at each
+// conversion, where a scanset's bytes are walked as directives). Returns
+// false when a call could take more than MAX_DESTINATIONS.
 bool plan_destinations(Setup *setup, int *planned)
 {
     const size_t input_size = setup->input_size;
-    int count = 0;
-    int any_kind_from = -1;
-    int percents = 0;
-    for (const char *p = setup->format; *p; ++p)
-        percents += *p == '%';
-
-    const char *p = setup->format;
-    while (*p) {
-        if (static_cast<unsigned char>(*p) >= 0x80) {
-            if (size_t length = multibyte_length(p)) {
-                p += length;
-                continue;
-            }
-        }
-        if (*p != '%') {
-            ++p;
-            continue;
-        }
-        ScanSpec spec;
-        p = ansi_parse_scan_spec(p + 1, &spec);
-        if (spec.conversion == 0)
-            break;
-        ScanConversion conversion = ansi_scan_conversion(spec.conversion);
-        Destination destination{nullptr, 0, false, false, false};
-        bool stores = spec.assign;
-        bool unclosed = false;
-        switch (conversion.kind) {
-        case CONVERT_IGNORED:
-        case CONVERT_PERCENT:
-            stores = false;
-            break;
-        case CONVERT_INTEGER:
-            destination.size = spec.conversion == 'p' ? sizeof(void *)
-                               : spec.short_length && !spec.long_length ? 2
-                                                                        : 4;
-            break;
-        case CONVERT_FLOAT:
-            destination.size = spec.long_length || spec.long_double ? 8 : 4;
-            break;
-        case CONVERT_CHARS:
-            destination.size = at_most(spec.width < 0 ? 1 : spec.width, input_size);
-            break;
-        case CONVERT_WORD:
-            destination.size = at_most(spec.width, input_size) + 1;
-            destination.text = true;
-            break;
-        case CONVERT_SET: {
-            destination.size = at_most(spec.width, input_size) + 1;
-            destination.text = true;
-            if (*p == '%' && any_kind_from < 0)
-                any_kind_from = count;
-            ScanSet scanset;
-            const char *after = ansi_parse_scanset(p, &scanset);
-            if (after != nullptr)
-                p = after;
-            else
-                unclosed = true;
-            break;
-        }
-        case CONVERT_COUNT:
-            destination.size = 4;
-            destination.count = true;
-            break;
-        }
-        if (stores) {
-            if (count == MAX_DESTINATIONS)
-                return false;
-            setup->destinations[count++] = destination;
-        }
-        if (unclosed)
-            break;
-    }
-
-    if (any_kind_from >= 0) {
-        // Every '%' can start at most one conversion on any walk.
-        if (percents > MAX_DESTINATIONS)
-            return false;
-        for (int i = count; i < percents; ++i)
-            setup->destinations[i] = {nullptr, 0, false, false, false};
-        if (count < percents)
-            count = percents;
-        for (int i = any_kind_from; i < count; ++i)
-            setup->destinations[i].any_kind = true;
-    }
-    // Conversions that meet the end of the input take no destination, so an
-    // 'n' after them stores its int into a destination meant for an earlier
-    // conversion. Those destinations hold an int.
-    bool count_later = any_kind_from >= 0;
-    for (int i = count - 1; i >= 0; --i) {
+    const RuntimeFormatBytes bytes;
+    bool only_text[MAX_DESTINATIONS];
+    for (bool &text : only_text)
+        text = true;
+    int most = ansi_every_destination(setup->format, bytes, MAX_DESTINATIONS, [&](int i, const ScanStep &step) {
         Destination *destination = &setup->destinations[i];
-        if (destination->any_kind) {
-            destination->size = input_size + 1 > 8 ? input_size + 1 : 8;
-            destination->text = false;
-        } else if (count_later && destination->size < 4) {
-            destination->size = 4;
+        size_t size = 0;
+        unsigned kind = ansi_destination_kind(step);
+        switch (kind) {
+        case DESTINATION_SHORT: size = 2; break;
+        case DESTINATION_POINTER: size = sizeof(void *); break;
+        case DESTINATION_DOUBLE: size = 8; break;
+        case DESTINATION_CHARS: size = at_most(step.spec.width < 0 ? 1 : step.spec.width, input_size); break;
+        case DESTINATION_TEXT: size = at_most(step.spec.width, input_size) + 1; break;
+        default: size = 4; break;  // int, float and the read count
         }
-        count_later |= destination->count;
-    }
-    *planned = count;
+        if (size > destination->size)
+            destination->size = size;
+        only_text[i] = only_text[i] && kind == DESTINATION_TEXT;
+    });
+    if (most < 0)
+        return false;
+    for (int i = 0; i < most; ++i)
+        setup->destinations[i].text = only_text[i];
+    // The read counts of the plain walk may be stored before the input
+    // ends; any other store of a call that returns -1 is a count taken at
+    // the end.
+    ansi_walk_destinations(setup->format, bytes, -1, [&](int i, const ScanStep &step) {
+        setup->destinations[i].count |= ansi_destination_kind(step) == DESTINATION_COUNT;
+        return true;
+    });
+    *planned = most;
     return true;
 }
 
@@ -342,7 +265,7 @@ void run_input(const uint8_t *data, size_t size)
             setup.input_size = size_t(static_cast<const uint8_t *>(end) - setup.input);
     }
     for (Destination &destination : setup.destinations)
-        destination = {nullptr, 0, false, false, false};
+        destination = {nullptr, 0, false, false};
 
     int planned = 0;
     if (plan_destinations(&setup, &planned)) {
@@ -351,7 +274,7 @@ void run_input(const uint8_t *data, size_t size)
             // Destinations beyond the plan have no room at all: a store into
             // one shows in its guard bytes.
             if (i >= planned)
-                *destination = {nullptr, 0, false, false, false};
+                *destination = {nullptr, 0, false, false};
             if ((null_mask >> i & 1) == 0)
                 destination->block = static_cast<unsigned char *>(std::malloc(destination->size + GUARD));
             setup.arguments[i] = destination->block;

@@ -30,8 +30,14 @@
 //     s c [: char*, signed char* or unsigned char*. A char array given
 //         directly is checked against the field width: 's' and '[' need a
 //         width that leaves room for the terminator, 'c' a count (1 without a
-//         width) that fits.
-//     n: int*.
+//         width) that fits. The width is read as the reader reads it: every
+//         digit counts, and a width beyond INT_MAX means no limit (a count
+//         of 1 for 'c').
+//     n: int*. A number conversion that meets the end of the input takes
+//         no destination, so an 'n' after it stores into the destination of
+//         an earlier conversion: each of those must hold an int too (int*,
+//         unsigned*, float*, double*, void**, or a char array of 4 bytes or
+//         more; "%hd%n" with a short* is refused).
 //     '%%' and conversions the reader ignores take no destination.
 //   Both: a format that ends inside a conversion specification is rejected,
 //   and so, for scan, are a scanset without its closing ']', an empty scanset
@@ -73,6 +79,7 @@
 #include <utility>
 
 #include "tarvlib.h"
+#include "tarvlib/input_format.hpp"
 #include "tarvlib/output_format.hpp"
 
 #if defined(__cpp_exceptions) && __cpp_exceptions
@@ -181,6 +188,7 @@ struct argument {
     static void needs_a_double_pointer();
     static void needs_a_char_pointer();
     static void is_a_char_array_that_the_field_width_does_not_fit();
+    static void cannot_hold_the_read_count_that_n_stores_here_when_the_input_ends_early();
 };
 
 template <int Argument>
@@ -216,6 +224,7 @@ enum class Problem : unsigned char {
     NeedsDoublePointer,
     NeedsCharPointer,
     ArrayTooSmall,
+    CountDoesNotFit,
     EndsInsideSpecification,
     UnclosedScanset,
     EmptyScanset,
@@ -377,94 +386,103 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
     return arguments.finish();
 }
 
-// Follows the reader's walk: '%', an optional '*' that suppresses the
-// assignment, width digits, length letters, the conversion byte, and for '['
-// the set up to the first ']' after the optional '^'.
+// Follows the reader's walk through the reading the library itself uses
+// (tarvlib/input_format.hpp), so that widths, length letters, conversions
+// and scansets mean here exactly what they mean to the reader. Every byte
+// of the format is taken on its own: a '%' is assumed never to continue a
+// multibyte character.
 constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, int count)
 {
     ArgumentCursor arguments{types, count, false};
     if (!format)
         return {Problem::EndsInsideSpecification};
-    const char *p = format;
-    while (*p) {
-        if (*p++ != '%')
-            continue;
-        bool assign = true;
-        if (*p == '*') {
-            assign = false;
-            ++p;
-        }
-        long width = 0;  // 0: no limit
-        for (; is_digit(*p); ++p)
-            if (width < 100000)
-                width = width * 10 + (*p - '0');
-        bool short_flag = false, long_flag = false, long_double_flag = false;
-        for (; *p == 'h' || *p == 'l' || *p == 'L'; ++p) {
-            short_flag |= *p == 'h';
-            long_flag |= *p == 'l';
-            long_double_flag |= *p == 'L';
-        }
-        char conversion = *p;
-        if (conversion == '\0')
+    const ScanFormatBytes bytes;
+    for (const char *p = format;;) {
+        ScanStep step = ansi_read_scan_step(p, bytes);
+        if (step.kind == STEP_END)
+            break;
+        if (step.kind == STEP_UNFINISHED)
             return {Problem::EndsInsideSpecification};
-        ++p;
-        if (conversion == '[') {
+        p = step.next;
+        if (step.kind != STEP_CONVERSION)
+            continue;
+        if (step.conversion.kind == CONVERT_SET) {
+            // At the end of the input the reader walks the set's bytes as
+            // directives: from a '%' on they could take destinations.
             if (*p == '%')
                 return {Problem::ScansetStartsWithPercent};
-            if (*p == '^')
-                ++p;
-            if (*p == ']')
-                return {Problem::EmptyScanset};
-            while (*p && *p != ']')
-                ++p;
-            if (!*p)
+            ScanSet set{};
+            const char *after = ansi_parse_scanset(p, &set);
+            if (!after)
                 return {Problem::UnclosedScanset};
-            ++p;
+            if (after == p + (*p == '^' ? 2 : 1))
+                return {Problem::EmptyScanset};
+            p = after;
         }
-        if (!assign)
-            continue;
-        bool narrow = short_flag && !long_flag;
+        const char conversion = static_cast<char>(step.spec.conversion);
         FormatCheck c;
-        switch (conversion) {
-        case 'd': case 'i':
-            c = narrow ? arguments.take(FIT_SHORT_POINTER, Problem::NeedsShortPointer, conversion)
-                       : arguments.take(FIT_INT_POINTER, Problem::NeedsIntPointer, conversion);
+        switch (ansi_destination_kind(step)) {
+        case DESTINATION_INT:
+            c = conversion == 'd' || conversion == 'i'
+                    ? arguments.take(FIT_INT_POINTER, Problem::NeedsIntPointer, conversion)
+                    : arguments.take(FIT_INT_POINTER | FIT_UNSIGNED_POINTER, Problem::NeedsIntOrUnsignedPointer,
+                                     conversion);
             break;
-        case 'u': case 'o': case 'x': case 'X':
-            c = narrow ? arguments.take(FIT_SHORT_POINTER | FIT_USHORT_POINTER,
-                                        Problem::NeedsShortOrUnsignedShortPointer, conversion)
-                       : arguments.take(FIT_INT_POINTER | FIT_UNSIGNED_POINTER,
-                                        Problem::NeedsIntOrUnsignedPointer, conversion);
+        case DESTINATION_SHORT:
+            c = conversion == 'd' || conversion == 'i'
+                    ? arguments.take(FIT_SHORT_POINTER, Problem::NeedsShortPointer, conversion)
+                    : arguments.take(FIT_SHORT_POINTER | FIT_USHORT_POINTER,
+                                     Problem::NeedsShortOrUnsignedShortPointer, conversion);
             break;
-        case 'p':
+        case DESTINATION_POINTER:
             c = arguments.take(FIT_VOID_POINTER_POINTER, Problem::NeedsVoidPointerPointer, conversion);
             break;
-        case 'e': case 'E': case 'f': case 'g': case 'G':
-            c = long_flag || long_double_flag
-                    ? arguments.take(FIT_DOUBLE_POINTER, Problem::NeedsDoublePointer, conversion)
-                    : arguments.take(FIT_FLOAT_POINTER, Problem::NeedsFloatPointer, conversion);
+        case DESTINATION_FLOAT:
+            c = arguments.take(FIT_FLOAT_POINTER, Problem::NeedsFloatPointer, conversion);
             break;
-        case 's': case 'c': case '[':
+        case DESTINATION_DOUBLE:
+            c = arguments.take(FIT_DOUBLE_POINTER, Problem::NeedsDoublePointer, conversion);
+            break;
+        case DESTINATION_CHARS:
+        case DESTINATION_TEXT:
             c = arguments.take(FIT_CHAR_POINTER, Problem::NeedsCharPointer, conversion);
             if (c.problem == Problem::None) {
+                // An array must hold the most the reader may store: its
+                // width as the reader reads it, however many digits.
                 std::size_t extent = types[arguments.next - 1].extent;
-                long room = static_cast<long>(extent);
-                bool fits = conversion == 'c' ? (width == 0 ? 1 : width) <= room
-                                              : width > 0 && width < room;
-                if (extent != 0 && !fits)
+                long long most = ansi_destination_bytes(step);
+                if (extent != 0 && (most < 0 || static_cast<unsigned long long>(most) > extent))
                     c = {Problem::ArrayTooSmall, arguments.next, conversion};
             }
             break;
-        case 'n':
+        case DESTINATION_COUNT:
             c = arguments.take(FIT_INT_POINTER, Problem::NeedsIntPointer, conversion);
             break;
-        default:  // '%%' and ignored conversions take nothing
+        default:  // '%%', ignored conversions and '*' take nothing
             break;
         }
         if (c.problem != Problem::None)
             return c;
     }
-    return arguments.finish();
+    if (FormatCheck c = arguments.finish(); c.problem != Problem::None)
+        return c;
+
+    // A number conversion that finds the input at its end takes no
+    // destination, so an 'n' after it stores its int into a destination
+    // meant for an earlier conversion (the other conversions take theirs
+    // but store nothing there). Every destination an 'n' may take on some
+    // call must hold an int.
+    FormatCheck late;
+    ansi_every_destination(format, bytes, count, [&](int i, const ScanStep &step) {
+        if (late.problem != Problem::None || ansi_destination_kind(step) != DESTINATION_COUNT)
+            return;
+        const ArgumentType &type = types[i];
+        constexpr unsigned int_sized = FIT_INT_POINTER | FIT_UNSIGNED_POINTER | FIT_FLOAT_POINTER |
+                                       FIT_DOUBLE_POINTER | FIT_VOID_POINTER_POINTER;
+        if (!(type.fits & int_sized) && type.extent < sizeof(int))
+            late = {Problem::CountDoesNotFit, i + 1, 'n'};
+    });
+    return late;
 }
 
 // Turning a failed check into a compile error: the call below is not a
@@ -488,6 +506,9 @@ constexpr void raise_argument(Problem problem)
     case Problem::NeedsDoublePointer: E::needs_a_double_pointer(); break;
     case Problem::NeedsCharPointer: E::needs_a_char_pointer(); break;
     case Problem::ArrayTooSmall: E::is_a_char_array_that_the_field_width_does_not_fit(); break;
+    case Problem::CountDoesNotFit:
+        E::cannot_hold_the_read_count_that_n_stores_here_when_the_input_ends_early();
+        break;
     default: break;
     }
 }

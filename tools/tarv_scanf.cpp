@@ -4,15 +4,28 @@
 // what the stream still holds.
 //
 // Standard input is read whole first and then served through a host stream
-// with one pushed-back character: text conversions without a width have no
-// bound, so their destinations are made as large as the input itself.
-#include <climits>
+// with one pushed-back character. The destinations come from the reader's
+// own reading of the format: every destination any call with this format
+// could take, each as large as the largest conversion that could take it,
+// where a text field without a width is bounded by the input's length. The
+// areas are reserved zeroed and only the bytes the call stores, and a short
+// stretch after them, are ever written, so memory stays near the size of
+// the input whatever the number of conversions.
+#include <algorithm>
+#include <clocale>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 #include "commands.h"
 #include "input/scan_format.h"
@@ -20,12 +33,34 @@
 
 namespace {
 
-constexpr int MAX_DESTINATIONS = 32;
+using tarv::detail::ansi_destination_bytes;
+using tarv::detail::ansi_destination_kind;
+using tarv::detail::ansi_every_destination;
+using tarv::detail::ansi_walk_destinations;
+using namespace tarv::detail;  // the DESTINATION_ kinds
+
+constexpr int MAX_DESTINATIONS = 64;
+constexpr size_t SLACK = 16;
+
+const char HELP[] =
+    "usage: tarv scanf [--rest] [--] FORMAT\n"
+    "Reads standard input whole, scans it with FORMAT and prints the result,\n"
+    "then each destination the call stored (its conversion and its value).\n"
+    "  --rest   also print what the input still holds after the call\n"
+    "The input's bytes reach the reader as signed char values (0x80 to 0xFE\n"
+    "as -128 to -2), as the reader compares the format's own bytes, so a\n"
+    "format byte of 0x80 or above matches the same byte typed in the input:\n"
+    "echo 'caf\xC3\xA9 5' | tarv scanf 'caf\xC3\xA9 %d' stores 5. The byte 0xFF, which\n"
+    "as a signed char would read as the end of the input, is handed over as\n"
+    "255 and matches no format byte. A format may take at most 64\n"
+    "destinations on any call, counting the conversions a scanset's bytes\n"
+    "hold (at the end of the input they are walked as directives).\n";
 
 struct MemoryStream {
     const std::string *text;
     size_t next;
     int pending;  // -1: none
+    bool ended;   // the reader has returned -1
 };
 
 int memory_get(void *stream, int)
@@ -36,7 +71,12 @@ int memory_get(void *stream, int)
         s->pending = -1;
         return ch;
     }
-    return s->next < s->text->size() ? static_cast<unsigned char>((*s->text)[s->next++]) : -1;
+    if (s->next == s->text->size()) {
+        s->ended = true;
+        return -1;
+    }
+    unsigned char byte = static_cast<unsigned char>((*s->text)[s->next++]);
+    return byte == 0xFF ? 0xFF : static_cast<signed char>(byte);
 }
 
 void memory_unget(int ch, void *stream, int)
@@ -45,70 +85,73 @@ void memory_unget(int ch, void *stream, int)
         static_cast<MemoryStream *>(stream)->pending = ch;
 }
 
-std::string memory_rest(const MemoryStream &stream)
+void print_escaped_bytes(const unsigned char *bytes, size_t size)
 {
-    std::string rest;
-    if (stream.pending != -1)
-        rest.push_back(static_cast<char>(stream.pending));
-    rest.append(*stream.text, stream.next, std::string::npos);
-    return rest;
-}
-
-std::string escaped(const std::string &bytes)
-{
-    std::string text = "\"";
-    for (char byte : bytes) {
-        unsigned char ch = static_cast<unsigned char>(byte);
-        if (ch == '\n') text += "\\n";
-        else if (ch == '\r') text += "\\r";
-        else if (ch == '\t') text += "\\t";
-        else if (ch == '\\') text += "\\\\";
-        else if (ch == '"') text += "\\\"";
-        else if (ch < 0x20 || ch >= 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", ch);
-            text += hex;
-        } else text += static_cast<char>(ch);
+    for (size_t i = 0; i < size; ++i) {
+        unsigned char ch = bytes[i];
+        if (ch == '\n') std::fputs("\\n", stdout);
+        else if (ch == '\r') std::fputs("\\r", stdout);
+        else if (ch == '\t') std::fputs("\\t", stdout);
+        else if (ch == '\\') std::fputs("\\\\", stdout);
+        else if (ch == '"') std::fputs("\\\"", stdout);
+        else if (ch < 0x20 || ch >= 0x7F) std::printf("\\x%02X", ch);
+        else std::putchar(ch);
     }
-    return text + "\"";
 }
 
-// A conversion of the format that takes a destination.
-struct Destination {
-    std::string written_as;  // the specification as the format spells it
-    ScanSpec spec;
-    ScanConversionKind kind;
+void print_escaped(const unsigned char *bytes, size_t size)
+{
+    std::putchar('"');
+    print_escaped_bytes(bytes, size);
+    std::putchar('"');
+}
+
+// One destination handed to every call: as large as the largest
+// conversion that may take it, and a little more. Its memory is zero and
+// costs nothing until a byte of it is written.
+struct Area {
+    unsigned char *bytes;
+    size_t size;
 };
 
-// Walks the format with the reader's own parsers. Returns false when the
-// format has more conversions that store than the tool can hand over.
-bool list_destinations(const char *format, std::vector<Destination> *list)
+bool allocate(Area *area, size_t size)
 {
-    for (const char *p = format; *p;) {
-        if (*p != '%') {
-            ++p;
-            continue;
-        }
-        const char *start = p;
-        ScanSpec spec;
-        p = ansi_parse_scan_spec(p + 1, &spec);
-        if (spec.conversion == 0)
-            break;
-        ScanConversionKind kind = ansi_scan_conversion(spec.conversion).kind;
-        if (kind == CONVERT_SET) {
-            ScanSet set;
-            const char *after = ansi_parse_scanset(p, &set);
-            if (!after)
-                break;
-            p = after;
-        }
-        if (!spec.assign || kind == CONVERT_IGNORED || kind == CONVERT_PERCENT)
-            continue;
-        if (list->size() == MAX_DESTINATIONS)
-            return false;
-        list->push_back({std::string(start, p), spec, kind});
+    area->size = size;
+#if defined(_WIN32)
+    void *memory = VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#else
+    void *memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        memory = nullptr;
+#endif
+    area->bytes = static_cast<unsigned char *>(memory);
+    return memory != nullptr;
+}
+
+void release(Area *area)
+{
+    if (!area->bytes)
+        return;
+#if defined(_WIN32)
+    VirtualFree(area->bytes, 0, MEM_RELEASE);
+#else
+    munmap(area->bytes, area->size);
+#endif
+}
+
+// Where the bytes a call stored into a zeroed area seem to end: before the
+// first stretch of GUESS_MARGIN zero bytes. Reads no further than that.
+constexpr size_t GUESS_MARGIN = 4096;
+
+size_t stored_guess(const Area &area)
+{
+    size_t zeros = 0;
+    for (size_t i = 0; i < area.size; ++i) {
+        zeros = area.bytes[i] == 0 ? zeros + 1 : 0;
+        if (zeros == GUESS_MARGIN)
+            return i + 1 - zeros;
     }
-    return true;
+    return area.size;
 }
 
 int scan_with(MemoryStream *stream, const char *format, ...)
@@ -120,122 +163,272 @@ int scan_with(MemoryStream *stream, const char *format, ...)
     return result;
 }
 
-struct Run {
+struct Call {
     int result;
-    std::vector<std::vector<unsigned char>> areas;
-    std::string rest;
+    bool ended;  // the reader returned -1 during the call
+    MemoryStream stream;
 };
 
-// Every destination, and every spare one a call might take beyond the
-// list, is an area big enough for any field the input can give.
-Run run_scan(const std::string &input, const char *format, unsigned char fill)
+Call run_scan(const std::string &input, const char *format, const std::vector<Area> &areas)
 {
-    Run run;
-    size_t size = input.size() + 16;
-    run.areas.assign(MAX_DESTINATIONS + 1, std::vector<unsigned char>(size, fill));
-    void *p[MAX_DESTINATIONS + 1];
-    for (int i = 0; i <= MAX_DESTINATIONS; ++i)
-        p[i] = run.areas[static_cast<size_t>(i)].data();
-    MemoryStream stream{&input, 0, -1};
-    run.result = scan_with(&stream, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10],
-                           p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21], p[22],
-                           p[23], p[24], p[25], p[26], p[27], p[28], p[29], p[30], p[31], p[32]);
-    run.rest = memory_rest(stream);
-    return run;
+    void *p[MAX_DESTINATIONS];
+    for (int i = 0; i < MAX_DESTINATIONS; ++i)
+        p[i] = areas[static_cast<size_t>(i)].bytes;
+    Call call{0, false, {&input, 0, -1, false}};
+    call.result = scan_with(&call.stream, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9],
+                            p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21],
+                            p[22], p[23], p[24], p[25], p[26], p[27], p[28], p[29], p[30], p[31], p[32], p[33],
+                            p[34], p[35], p[36], p[37], p[38], p[39], p[40], p[41], p[42], p[43], p[44], p[45],
+                            p[46], p[47], p[48], p[49], p[50], p[51], p[52], p[53], p[54], p[55], p[56], p[57],
+                            p[58], p[59], p[60], p[61], p[62], p[63]);
+    static_assert(MAX_DESTINATIONS == 64, "run_scan passes 64 destinations");
+    call.ended = call.stream.ended;
+    return call;
+}
+
+// Each conversion on the format's plain walk: where it starts and ends,
+// whether the walk skips input white space before it, and whether it reads
+// a floating-point number.
+struct ConversionText {
+    size_t start, end;
+    bool skips_space;
+    bool floating;
+};
+
+std::vector<ConversionText> plain_conversions(const char *format)
+{
+    std::vector<ConversionText> conversions;
+    const RuntimeFormatBytes bytes;
+    for (const char *p = format;;) {
+        ScanStep step = ansi_read_scan_step(p, bytes);
+        if (step.kind == STEP_END || step.kind == STEP_UNFINISHED)
+            return conversions;
+        p = step.next;
+        if (step.kind != STEP_CONVERSION)
+            continue;
+        conversions.push_back({static_cast<size_t>(step.start - format), static_cast<size_t>(step.next - format),
+                               ansi_skips_space(step.conversion.kind), step.conversion.kind == CONVERT_FLOAT});
+        if (step.conversion.kind == CONVERT_SET) {
+            ScanSet set;
+            p = ansi_parse_scanset(p, &set);
+            if (!p)
+                return conversions;
+        }
+    }
+}
+
+// The conversion at which the call found the input at its end (from 0, on
+// the plain walk), or -1. The call up to a conversion is the call of the
+// format cut just before it, with a white-space byte for the skip the
+// conversion does first. A floating-point field that is a lone sign at the
+// end of the input stores nothing, as at the end of the input, so such a
+// conversion counts as meeting the end: the call cut after it has met the
+// end and assigned no more than the call cut before it. Whether a cut call
+// meets the end only grows with the cut, so the first such conversion is
+// found by halving.
+int conversion_at_end(const std::string &input, const char *format, const std::vector<Area> &areas)
+{
+    std::vector<ConversionText> conversions = plain_conversions(format);
+    auto at_end = [&](size_t j) {
+        const ConversionText &c = conversions[j];
+        std::string before(format, c.start);
+        Call cut = run_scan(input, (before + (c.skips_space ? " " : "")).c_str(), areas);
+        if (cut.ended || !c.floating)
+            return cut.ended;
+        Call with = run_scan(input, (before + std::string(format + c.start, format + c.end)).c_str(), areas);
+        return with.ended && with.result == cut.result;
+    };
+    size_t low = 0, high = conversions.size();  // the answer lies in [low, high]; high: none
+    while (low < high) {
+        size_t middle = low + (high - low) / 2;
+        if (at_end(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low == conversions.size() ? -1 : static_cast<int>(low);
 }
 
 template <class T>
-T stored_as(const std::vector<unsigned char> &area)
+T stored_as(const unsigned char *bytes)
 {
     T value;
-    std::memcpy(&value, area.data(), sizeof value);
+    std::memcpy(&value, bytes, sizeof value);
     return value;
 }
 
-std::string integer_text(const Destination &d, const std::vector<unsigned char> &area)
+void print_integer(const ScanStep &step, const unsigned char *bytes)
 {
-    char text[64];
-    char conversion = static_cast<char>(d.spec.conversion);
+    char conversion = static_cast<char>(step.spec.conversion);
     if (conversion == 'p') {
-        uint64_t pointer = sizeof(void *) == 8 ? stored_as<uint64_t>(area) : stored_as<uint32_t>(area);
-        std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(pointer));
-        return text;
+        uint64_t pointer = sizeof(void *) == 8 ? stored_as<uint64_t>(bytes) : stored_as<uint32_t>(bytes);
+        std::printf("0x%llx", static_cast<unsigned long long>(pointer));
+        return;
     }
-    bool is_short = d.spec.short_length && !d.spec.long_length;
-    long long value = is_short ? stored_as<int16_t>(area) : stored_as<int32_t>(area);
-    unsigned long long bits = is_short ? stored_as<uint16_t>(area) : stored_as<uint32_t>(area);
+    bool is_short = step.spec.short_length && !step.spec.long_length;
+    long long value = is_short ? stored_as<int16_t>(bytes) : stored_as<int32_t>(bytes);
+    unsigned long long bits = is_short ? stored_as<uint16_t>(bytes) : stored_as<uint32_t>(bytes);
     if (conversion == 'u')
-        std::snprintf(text, sizeof text, "%llu", bits);
+        std::printf("%llu", bits);
     else if (conversion == 'o')
-        std::snprintf(text, sizeof text, "0%llo", bits);
+        std::printf("0%llo", bits);
     else if (conversion == 'x' || conversion == 'X')
-        std::snprintf(text, sizeof text, "0x%llx", bits);
+        std::printf("0x%llx", bits);
     else
-        std::snprintf(text, sizeof text, "%lld", value);
-    return text;
+        std::printf("%lld", value);
+}
+
+// The specification as the format spells it, a scanset up to its ']'.
+std::string written_as(const ScanStep &step)
+{
+    const char *end = step.next;
+    if (step.conversion.kind == CONVERT_SET) {
+        ScanSet set;
+        if (const char *after = ansi_parse_scanset(end, &set))
+            end = after;
+    }
+    return std::string(step.start, end);
+}
+
+void print_value(const ScanStep &step, const unsigned char *bytes, size_t stored)
+{
+    switch (ansi_destination_kind(step)) {
+    case DESTINATION_INT:
+    case DESTINATION_SHORT:
+    case DESTINATION_POINTER: print_integer(step, bytes); break;
+    case DESTINATION_COUNT: std::printf("%d", stored_as<int32_t>(bytes)); break;
+    case DESTINATION_FLOAT: std::printf("%.9g", static_cast<double>(stored_as<float>(bytes))); break;
+    case DESTINATION_DOUBLE: std::printf("%.17g", stored_as<double>(bytes)); break;
+    case DESTINATION_CHARS: print_escaped(bytes, stored); break;
+    default: print_escaped(bytes, stored - 1); break;  // the text before the terminator
+    }
 }
 
 } // namespace
 
 int tarv_command_scanf(int argc, char **argv)
 {
+    // Multibyte characters of the format follow the user's locale.
+    std::setlocale(LC_ALL, "");
+
     bool show_rest = false;
-    const char *format = nullptr;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--rest") == 0 && !format)
+    int next = 0;
+    for (; next < argc && argv[next][0] == '-' && argv[next][1] == '-'; ++next) {
+        if (std::strcmp(argv[next], "--rest") == 0) {
             show_rest = true;
-        else if (!format)
-            format = argv[i];
-        else
-            return tarv_usage_error("scanf takes one FORMAT");
+        } else if (std::strcmp(argv[next], "--help") == 0) {
+            std::fputs(HELP, stdout);
+            return 0;
+        } else if (std::strcmp(argv[next], "--") == 0) {
+            ++next;
+            break;
+        } else {
+            return tarv_usage_error("scanf takes only --rest before its FORMAT");
+        }
     }
-    if (!format)
+    if (next >= argc)
         return tarv_usage_error("scanf needs a FORMAT");
-    std::vector<Destination> list;
-    if (!list_destinations(format, &list))
-        return tarv_usage_error("scanf handles at most 32 conversions that store");
+    if (next + 1 < argc)
+        return tarv_usage_error("scanf takes one FORMAT");
+    const char *format = argv[next];
 
     std::string input;
-    char chunk[4096];
+    char chunk[65536];
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;)
         input.append(chunk, n);
 
-    // The call runs twice over the same input with differently filled
-    // destinations: a byte that comes out the same both times was stored.
-    Run run = run_scan(input, format, 0x00);
-    Run check = run_scan(input, format, 0xFF);
-    std::printf("result %d\n", run.result);
-    for (size_t i = 0; i < list.size(); ++i) {
-        const Destination &d = list[i];
-        const std::vector<unsigned char> &area = run.areas[i];
-        size_t stored = 0;
-        while (stored < area.size() && area[stored] == check.areas[i][stored])
-            ++stored;
-        if (stored == 0)
-            continue;
-        std::string value;
-        switch (d.kind) {
-        case CONVERT_INTEGER: value = integer_text(d, area); break;
-        case CONVERT_COUNT: value = std::to_string(stored_as<int32_t>(area)); break;
-        case CONVERT_FLOAT: {
-            char text[64];
-            if (d.spec.long_length || d.spec.long_double)
-                std::snprintf(text, sizeof text, "%.17g", stored_as<double>(area));
-            else
-                std::snprintf(text, sizeof text, "%.9g", static_cast<double>(stored_as<float>(area)));
-            value = text;
-            break;
+    // Every destination a call may take, sized for every conversion that
+    // may take it.
+    const RuntimeFormatBytes bytes;
+    std::vector<size_t> sizes(MAX_DESTINATIONS, 0);
+    int most = ansi_every_destination(format, bytes, MAX_DESTINATIONS, [&](int i, const ScanStep &step) {
+        size_t size = sizeof(double) > sizeof(void *) ? sizeof(double) : sizeof(void *);
+        unsigned kind = ansi_destination_kind(step);
+        if (kind == DESTINATION_CHARS || kind == DESTINATION_TEXT) {
+            long long most_bytes = ansi_destination_bytes(step);
+            size_t bound = input.size() + 1;
+            size = most_bytes < 0 || static_cast<unsigned long long>(most_bytes) > bound
+                       ? bound
+                       : static_cast<size_t>(most_bytes);
         }
-        case CONVERT_CHARS:
-            value = escaped(std::string(area.begin(), area.begin() + static_cast<long>(stored)));
-            break;
-        default:  // words and scansets: the text before the terminator
-            value = escaped(std::string(area.begin(), area.begin() + static_cast<long>(stored) - 1));
-            break;
+        if (size > sizes[static_cast<size_t>(i)])
+            sizes[static_cast<size_t>(i)] = size;
+    });
+    if (most < 0)
+        return tarv_usage_error("scanf handles formats that take at most 64 destinations");
+
+    std::vector<Area> areas(MAX_DESTINATIONS, Area{nullptr, 0});
+    for (size_t i = 0; i < areas.size(); ++i)
+        if (!allocate(&areas[i], sizes[i] + SLACK)) {
+            std::fputs("tarv: scanf: out of memory\n", stderr);
+            for (Area &area : areas)
+                release(&area);
+            return 1;
         }
-        std::printf("%s %s\n", d.written_as.c_str(), value.c_str());
+
+    // A stored byte reads the same after a call into destinations zeroed
+    // and after one into destinations filled with 0xFF; a byte left alone
+    // does not. Stores run from the start of a destination, so its stored
+    // length is the larger of the lengths the two calls show. Only a stretch
+    // at the start of each destination is prepared that way: a first call
+    // into the untouched (zero) areas suggests how long, and a stretch that
+    // turns out to be stored to its end is doubled and the pair run again.
+    // Memory then follows what the call stores, not the areas' sizes.
+    Call call = run_scan(input, format, areas);
+    std::vector<size_t> prepared(MAX_DESTINATIONS);
+    for (size_t i = 0; i < areas.size(); ++i)
+        prepared[i] = std::min(areas[i].size, stored_guess(areas[i]) + GUESS_MARGIN);
+    std::vector<size_t> stored(MAX_DESTINATIONS);
+    for (bool again = true; again;) {
+        for (size_t i = 0; i < areas.size(); ++i)
+            std::memset(areas[i].bytes, 0x00, prepared[i]);
+        run_scan(input, format, areas);
+        for (size_t i = 0; i < areas.size(); ++i) {
+            stored[i] = prepared[i];
+            while (stored[i] > 0 && areas[i].bytes[stored[i] - 1] == 0x00)
+                --stored[i];
+            std::memset(areas[i].bytes, 0xFF, prepared[i]);
+        }
+        call = run_scan(input, format, areas);
+        again = false;
+        for (size_t i = 0; i < areas.size(); ++i) {
+            size_t length = prepared[i];
+            while (length > stored[i] && areas[i].bytes[length - 1] == 0xFF)
+                --length;
+            stored[i] = length;
+            if (length == prepared[i] && prepared[i] < areas[i].size) {
+                prepared[i] = std::min(areas[i].size, prepared[i] * 2);
+                again = true;
+            }
+        }
     }
-    if (show_rest)
-        std::printf("rest %s\n", escaped(run.rest).c_str());
+
+    // Which conversion took each destination depends on where the input
+    // ended: walk the call that really happened.
+    int end_at = call.ended ? conversion_at_end(input, format, areas) : -1;
+    std::printf("result %d\n", call.result);
+    ansi_walk_destinations(format, bytes, end_at, [&](int i, const ScanStep &step) {
+        size_t length = stored[static_cast<size_t>(i)];
+        if (length != 0) {
+            std::fputs(written_as(step).c_str(), stdout);
+            std::putchar(' ');
+            print_value(step, areas[static_cast<size_t>(i)].bytes, length);
+            std::putchar('\n');
+        }
+        return true;
+    });
+    if (show_rest) {
+        // The pending character first, then the bytes never read.
+        std::fputs("rest \"", stdout);
+        if (call.stream.pending != -1) {
+            unsigned char pending = static_cast<unsigned char>(call.stream.pending);
+            print_escaped_bytes(&pending, 1);
+        }
+        print_escaped_bytes(reinterpret_cast<const unsigned char *>(input.data()) + call.stream.next,
+                            input.size() - call.stream.next);
+        std::fputs("\"\n", stdout);
+    }
+    for (Area &area : areas)
+        release(&area);
     return 0;
 }

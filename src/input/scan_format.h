@@ -1,110 +1,58 @@
-// The input format language as more than the reader needs it: the parsed
-// specification, what each conversion byte does, and the scanset parser.
-// The reader and the tarv tool walk formats with these same functions.
+// The input format language as the library reads it: the one reading of
+// tarvlib/input_format.hpp, with the run-time's current locale deciding
+// multibyte characters and the white space above 0x80.
 #pragma once
 
-#include <climits>
+#include <cctype>
+#include <cstdlib>
 
 #include "input/scan_input.h"
+#include "tarvlib/input_format.hpp"
 
-enum ScanConversionKind : unsigned char {
-    CONVERT_IGNORED,  // unknown byte: only the white-space skip happens
-    CONVERT_PERCENT,  // '%%': matches a '%' of the input
-    CONVERT_INTEGER,
-    CONVERT_FLOAT,
-    CONVERT_CHARS,    // 'c'
-    CONVERT_WORD,     // 's'
-    CONVERT_SET,      // '['
-    CONVERT_COUNT,    // 'n'
-};
+using tarv::detail::ansi_parse_scan_spec;
+using tarv::detail::ansi_parse_scanset;
+using tarv::detail::ansi_read_scan_step;
+using tarv::detail::ansi_scan_conversion;
+using tarv::detail::ansi_skips_space;
+using tarv::detail::ScanConversion;
+using tarv::detail::ScanConversionKind;
+using tarv::detail::ScanSet;
+using tarv::detail::ScanSpec;
+using tarv::detail::ScanStep;
+using tarv::detail::CONVERT_CHARS;
+using tarv::detail::CONVERT_COUNT;
+using tarv::detail::CONVERT_FLOAT;
+using tarv::detail::CONVERT_IGNORED;
+using tarv::detail::CONVERT_INTEGER;
+using tarv::detail::CONVERT_PERCENT;
+using tarv::detail::CONVERT_SET;
+using tarv::detail::CONVERT_WORD;
+using tarv::detail::STEP_CONVERSION;
+using tarv::detail::STEP_END;
+using tarv::detail::STEP_LITERAL;
+using tarv::detail::STEP_MULTIBYTE;
+using tarv::detail::STEP_SPACE;
+using tarv::detail::STEP_UNFINISHED;
 
-struct ScanConversion {
-    ScanConversionKind kind;
-    unsigned char base;  // integers: 8, 10, 16, or 0 when the prefix decides
-};
-
-struct ScanConversionTable {
-    ScanConversion entries[256];
-};
-
-constexpr ScanConversionTable ansi_make_scan_conversions()
-{
-    ScanConversionTable table{};
-    auto set = [&table](char conversion, ScanConversionKind kind, unsigned char base) {
-        table.entries[static_cast<unsigned char>(conversion)] = {kind, base};
-    };
-    set('%', CONVERT_PERCENT, 0);
-    set('d', CONVERT_INTEGER, 10);
-    set('u', CONVERT_INTEGER, 10);
-    set('i', CONVERT_INTEGER, 0);
-    set('o', CONVERT_INTEGER, 8);
-    set('x', CONVERT_INTEGER, 16);
-    set('X', CONVERT_INTEGER, 16);
-    set('p', CONVERT_INTEGER, 16);
-    for (const char *conversion = "eEfgG"; *conversion; ++conversion)
-        set(*conversion, CONVERT_FLOAT, 0);
-    set('c', CONVERT_CHARS, 0);
-    set('s', CONVERT_WORD, 0);
-    set('[', CONVERT_SET, 0);
-    set('n', CONVERT_COUNT, 0);
-    return table;
-}
-
-inline constexpr ScanConversionTable SCAN_CONVERSIONS = ansi_make_scan_conversions();
-
-inline ScanConversion ansi_scan_conversion(unsigned char conversion)
-{
-    return SCAN_CONVERSIONS.entries[conversion];
-}
-
-// One specification as the format spells it.
-struct ScanSpec {
-    bool assign;          // off after a '*'
-    bool short_length;    // 'h'
-    bool long_length;     // 'l'
-    bool long_double;     // 'L'
-    int width;            // -1: no limit
-    unsigned char conversion;  // 0 when the format ended inside the specification
-};
-
-// p is the byte after the '%'. Returns the position after the conversion
-// byte, or the position of the terminating NUL when the format ends inside
-// the specification.
-inline const char *ansi_parse_scan_spec(const char *p, ScanSpec *spec)
-{
-    spec->assign = true;
-    if (*p == '*') {
-        spec->assign = false;
-        ++p;
+// Format bytes as the run-time's current locale sees them. Multibyte
+// lengths come from mblen, the function the writer asks too, so that both
+// sides of the library split a format into the same characters.
+struct RuntimeFormatBytes {
+    // The length of the multibyte character that starts at p (a byte of
+    // 0x80 or above), or 0 when the byte is to be matched on its own. mblen
+    // never looks past MB_CUR_MAX bytes, so measuring that far gives the
+    // answer of measuring the whole rest of the format, without making a
+    // format full of multibyte text quadratic. Each character starts from
+    // the initial shift state, so no call depends on an earlier one.
+    int multibyte_length(const char *p) const
+    {
+        size_t limit = 1;
+        size_t most = MB_CUR_MAX;
+        while (limit < most && p[limit] != '\0')
+            ++limit;
+        std::mblen(nullptr, 0);
+        int length = std::mblen(p, limit);
+        return length > 0 ? length : 0;
     }
-    // A width of 0 is no limit, and so is one too large for an int: no field
-    // could be read that far anyway.
-    long long width = 0;
-    for (; ansi_is_digit(static_cast<unsigned char>(*p)); ++p)
-        if (width <= INT_MAX)
-            width = width * 10 + (static_cast<unsigned char>(*p) - '0');
-    spec->width = width == 0 || width > INT_MAX ? -1 : static_cast<int>(width);
-
-    spec->short_length = spec->long_length = spec->long_double = false;
-    for (;; ++p) {
-        if (*p == 'h') spec->short_length = true;
-        else if (*p == 'l') spec->long_length = true;
-        else if (*p == 'L') spec->long_double = true;
-        else break;
-    }
-    spec->conversion = static_cast<unsigned char>(*p);
-    return *p ? p + 1 : p;
-}
-
-// The bytes a '[' conversion accepts, looked up by the byte of a stream
-// character. The member list behaves as a NUL-terminated string searched
-// with strchr: a NUL byte from the stream is a member of every set, and a
-// range that passes over the NUL byte hides every member added after it.
-struct ScanSet {
-    bool negated;
-    bool accepts[256];  // member, or not member in a negated set
+    bool is_space(unsigned char byte) const { return std::isspace(byte) != 0; }
 };
-
-// set is the byte after the '['. Returns the byte after the closing ']',
-// or nullptr when the format ends before one.
-const char *ansi_parse_scanset(const char *set, ScanSet *scanset);

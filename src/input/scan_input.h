@@ -1,11 +1,20 @@
 // The input side of one formatted-input call: the host's reader and
 // unreader, the one-character lookahead and the read count. Nothing but the
-// two functions below calls the host's callbacks.
+// functions of this file calls the host's callbacks or touches the count;
+// the character loops of the text fields live here for that reason.
 #pragma once
 
 #include <cctype>
+#include <climits>
+#include <cstdint>
 
 #include "tarvlib.h"
+#include "tarvlib/input_format.hpp"
+
+using tarv::detail::ANSI_ASCII_CLASSES;
+using tarv::detail::ASCII_DIGIT;
+using tarv::detail::ASCII_SPACE;
+using tarv::detail::ASCII_XDIGIT;
 
 struct ScanInput {
     void *stream;
@@ -15,9 +24,21 @@ struct ScanInput {
     // or -1 once the reader has reported the end of the stream.
     int lookahead;
     // Characters the reader has returned during this call (its -1 is not
-    // one); a character handed back and read again counts twice.
-    int read_count;
+    // one); a character handed back and read again counts twice. Wide, so
+    // that no input is long enough to wrap it.
+    int64_t read_count;
 };
+
+// The first character of a call, read even for an empty format, so that a
+// call always ends by handing back what it looked at.
+inline void ansi_start_input(ScanInput *input, void *stream, GetCharFn reader, UngetCharFn unreader)
+{
+    input->stream = stream;
+    input->reader = reader;
+    input->unreader = unreader;
+    input->lookahead = reader(stream, 0);
+    input->read_count = input->lookahead != -1;
+}
 
 // Consumes the lookahead. The reader is never called again once it has
 // returned -1.
@@ -43,40 +64,56 @@ inline void ansi_hand_back_unless_ended(const ScanInput *input)
         ansi_hand_back(input);
 }
 
-// Character classes of stream characters and format bytes. A stream
-// character is a byte as 0..255 or as a signed char value; both spellings of
-// one byte are the same character. Below 0x80 every run-time classifies
-// bytes alike (the C locale's classes are the only ones a locale may give
-// ASCII), so a constant table answers there and the run-time's current
-// locale decides the rest.
-enum : unsigned char { ASCII_SPACE = 1, ASCII_DIGIT = 2, ASCII_XDIGIT = 4 };
-
-struct AsciiClassTable {
-    unsigned char bits[128];
-};
-
-constexpr AsciiClassTable ansi_make_ascii_classes()
+// The read count as '%n' stores it: an int, saturated.
+inline int ansi_stored_read_count(const ScanInput *input)
 {
-    AsciiClassTable table{};
-    for (const char *ch = " \t\n\v\f\r"; *ch; ++ch)
-        table.bits[static_cast<unsigned char>(*ch)] = ASCII_SPACE;
-    for (int ch = '0'; ch <= '9'; ++ch)
-        table.bits[ch] = ASCII_DIGIT | ASCII_XDIGIT;
-    for (int ch = 'a'; ch <= 'f'; ++ch) {
-        table.bits[ch] = ASCII_XDIGIT;
-        table.bits[ch - 'a' + 'A'] = ASCII_XDIGIT;
-    }
-    return table;
+    return input->read_count > INT_MAX ? INT_MAX : static_cast<int>(input->read_count);
 }
 
-inline constexpr AsciiClassTable ASCII_CLASSES = ansi_make_ascii_classes();
+// The character loop of a word or a scanset field. The first character (the
+// lookahead) is already known to belong; each one taken is stored (with a
+// destination), then the next is read, and the field ends at the end of the
+// input, once the width is used up, or at a character that does not belong.
+// Specialised on storing and on having a width so that the loop around the
+// reader call holds nothing else. Returns the characters taken.
+template <bool Store, bool Limited, class Belongs>
+inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Belongs belongs)
+{
+    GetCharFn reader = input->reader;
+    void *stream = input->stream;
+    int ch = input->lookahead;
+    unsigned taken = 0;
+    for (;;) {
+        if constexpr (Store)
+            out[taken] = static_cast<char>(ch);
+        ++taken;
+        ch = reader(stream, 0);
+        if (ch == -1)
+            break;
+        if constexpr (Limited)
+            if (taken == width)
+                break;
+        if (!belongs(ch))
+            break;
+    }
+    input->lookahead = ch;
+    // Every character taken was followed by a read; the one that found the
+    // end of the input returned no character and is not counted.
+    input->read_count += static_cast<int64_t>(taken) - (ch == -1);
+    return taken;
+}
+
+// Character classes of stream characters and format bytes. A stream
+// character is a byte as 0..255 or as a signed char value; both spellings of
+// one byte are the same character. A constant table answers below 0x80 and
+// the run-time's current locale decides the rest.
 
 // ch is a stream character or -1; -1 belongs to no class.
 inline bool ansi_is_space(int ch)
 {
     unsigned byte = static_cast<unsigned>(ch) & 0xFF;
     if (byte < 0x80)
-        return ASCII_CLASSES.bits[byte] & ASCII_SPACE;
+        return ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE;
     return ch != -1 && std::isspace(static_cast<int>(byte));
 }
 
@@ -84,7 +121,7 @@ inline bool ansi_is_digit(int ch)
 {
     unsigned byte = static_cast<unsigned>(ch) & 0xFF;
     if (byte < 0x80)
-        return ASCII_CLASSES.bits[byte] & ASCII_DIGIT;
+        return ANSI_ASCII_CLASSES.bits[byte] & ASCII_DIGIT;
     return ch != -1 && std::isdigit(static_cast<int>(byte));
 }
 
@@ -92,6 +129,6 @@ inline bool ansi_is_xdigit(int ch)
 {
     unsigned byte = static_cast<unsigned>(ch) & 0xFF;
     if (byte < 0x80)
-        return ASCII_CLASSES.bits[byte] & ASCII_XDIGIT;
+        return ANSI_ASCII_CLASSES.bits[byte] & ASCII_XDIGIT;
     return ch != -1 && std::isxdigit(static_cast<int>(byte));
 }

@@ -37,12 +37,12 @@ constexpr DigitValueTable ansi_make_digit_values()
     return table;
 }
 
-constexpr DigitValueTable DIGIT_VALUES = ansi_make_digit_values();
+constexpr DigitValueTable ANSI_DIGIT_VALUES = ansi_make_digit_values();
 
 // The digits of an integer field, accumulated as strtol would read the
 // field: they stop counting at the first byte strtol would not take, and a
 // magnitude beyond 64 bits sticks at the top.
-struct IntegerField {
+struct ScannedInteger {
     uint64_t magnitude;
     bool negative;
     bool overflow;
@@ -50,7 +50,7 @@ struct IntegerField {
     int digits;       // digits strtol would convert
 };
 
-inline void ansi_add_digit(IntegerField *field, unsigned value, unsigned base)
+inline void ansi_add_digit(ScannedInteger *field, unsigned value, unsigned base)
 {
     if (field->stopped || value >= base) {
         field->stopped = true;
@@ -64,7 +64,7 @@ inline void ansi_add_digit(IntegerField *field, unsigned value, unsigned base)
 
 // The value strtol gives on a 32-bit long: out of range clamps to the
 // nearest end of the signed 32-bit range.
-int32_t ansi_clamped_value(const IntegerField *field)
+int32_t ansi_clamped_value(const ScannedInteger *field)
 {
     if (field->negative)
         return field->overflow || field->magnitude > 0x80000000u
@@ -76,14 +76,14 @@ int32_t ansi_clamped_value(const IntegerField *field)
 
 // A pointer read back on a 64-bit host: every address fits, and a number
 // beyond them sticks at all ones, as strtoull reads it.
-uintptr_t ansi_pointer_value(const IntegerField *field)
+uintptr_t ansi_pointer_value(const ScannedInteger *field)
 {
     if (field->overflow)
         return UINTPTR_MAX;
     return static_cast<uintptr_t>(field->negative ? 0 - field->magnitude : field->magnitude);
 }
 
-void ansi_store_integer(void *destination, const ScanSpec *spec, const IntegerField *field)
+void ansi_store_integer(void *destination, const ScanSpec *spec, const ScannedInteger *field)
 {
     if (spec->conversion == 'p' && sizeof(void *) > sizeof(int32_t)) {
         uintptr_t pointer = ansi_pointer_value(field);
@@ -101,7 +101,7 @@ void ansi_store_integer(void *destination, const ScanSpec *spec, const IntegerFi
 
 // A field that is empty or a lone sign converts nothing, and neither does
 // one whose first byte after the sign is a digit only the locale knows.
-ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, const IntegerField *field)
+ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, const ScannedInteger *field)
 {
     if (field->digits == 0)
         return SCAN_FAILURE;
@@ -118,10 +118,11 @@ ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, const Inte
 // Fields of a few digits and a small exponent are worked out directly: a
 // mantissa below 2^53 and a power of ten up to 1e22 are both exact doubles,
 // so one multiplication or division rounds the exact decimal value once,
-// which is what a correctly rounding strtod gives too. Only where doubles
-// are computed at double precision and strtod is known to round correctly.
+// which is what a correctly rounding strtod gives too, in every rounding
+// mode. Only where doubles are computed at double precision and strtod is
+// known to round correctly.
 #if defined(__GLIBC__) && FLT_EVAL_METHOD == 0
-constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+constexpr double ANSI_EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                           1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                           1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
@@ -165,13 +166,18 @@ bool ansi_convert_short_decimal(const char *field, double *value)
     if (*p != '\0')
         return false;
     int scale = exponent - fraction_digits;
-    double magnitude = static_cast<double>(mantissa);
+    // The sign goes on before the one rounding step: under a directed
+    // rounding mode a negative value rounds the other way from its
+    // magnitude.
+    double exact = static_cast<double>(mantissa);
+    if (negative)
+        exact = -exact;
     if (mantissa != 0) {
         if (scale < -22 || scale > 22)
             return false;
-        magnitude = scale < 0 ? magnitude / EXACT_POWERS_OF_TEN[-scale] : magnitude * EXACT_POWERS_OF_TEN[scale];
+        exact = scale < 0 ? exact / ANSI_EXACT_POWERS_OF_TEN[-scale] : exact * ANSI_EXACT_POWERS_OF_TEN[scale];
     }
-    *value = negative ? -magnitude : magnitude;
+    *value = exact;
     return true;
 }
 #else
@@ -189,7 +195,7 @@ ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
     if (input->lookahead == -1)
         return SCAN_NEXT_DIRECTIVE;
 
-    IntegerField field{};
+    ScannedInteger field{};
     int room = ansi_field_room(spec->width);
     if (input->lookahead == '-' || input->lookahead == '+') {
         field.negative = input->lookahead == '-';
@@ -218,7 +224,7 @@ ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
 
     if (base == 16) {
         for (; room > 0 && ansi_is_xdigit(input->lookahead); --room) {
-            ansi_add_digit(&field, DIGIT_VALUES.values[input->lookahead & 0xFF], 16);
+            ansi_add_digit(&field, ANSI_DIGIT_VALUES.values[input->lookahead & 0xFF], 16);
             ansi_read_next(input);
         }
     } else {

@@ -5,68 +5,6 @@
 
 #include "input/scan_call.h"
 
-const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
-{
-    const char *p = set;
-    scanset->negated = *p == '^';
-    if (scanset->negated)
-        ++p;
-
-    bool *member = scanset->accepts;
-    std::memset(member, 0, sizeof scanset->accepts);
-    member[0] = true;
-    bool visible = true;  // no NUL byte has entered the list yet
-    bool has_previous = false;
-    signed char previous = 0;
-    auto add = [&](unsigned char byte) {
-        if (visible) {
-            member[byte] = true;
-            visible = byte != 0;
-        }
-        previous = static_cast<signed char>(byte);
-        has_previous = true;
-    };
-    // Bytes from..to, both taken as signed chars, in that order. Each side
-    // of the NUL byte is one run of bytes.
-    auto add_run = [&](int from, int to) {
-        if (!visible)
-            return;
-        if (from <= 0 && to >= 0) {
-            if (from < 0)
-                std::memset(member + (from & 0xFF), 1, static_cast<size_t>(-from));
-            visible = false;
-        } else {
-            std::memset(member + (from & 0xFF), 1, static_cast<size_t>(to - from + 1));
-        }
-    };
-
-    for (;; ++p) {
-        unsigned char byte = static_cast<unsigned char>(*p);
-        if (byte == '\0')
-            return nullptr;
-        if (byte == ']')
-            break;
-        // A range adds the bytes strictly between its ends, then its upper
-        // end as an ordinary member, even when that end is a '-' itself.
-        // Ends compare as signed chars, so a range can run from 0x80 up
-        // through the NUL byte.
-        signed char following = static_cast<signed char>(p[1]);
-        if (byte == '-' && has_previous && following != '\0' && following != ']' &&
-            previous <= following) {
-            if (previous + 1 < following)
-                add_run(previous + 1, following - 1);
-            add(static_cast<unsigned char>(following));
-            ++p;
-            continue;
-        }
-        add(byte);
-    }
-    if (scanset->negated)
-        for (bool &accepted : scanset->accepts)
-            accepted = !accepted;
-    return p + 1;
-}
-
 ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
 {
     ScanInput *input = &call->input;
@@ -97,36 +35,6 @@ ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
 
 namespace {
 
-// The character loop of a word or a scanset field. The first character (the
-// lookahead) is already known to belong; each one taken is stored (with a
-// destination), then the next is read, and the field ends at the end of the
-// input, once the width is used up, or at a character that does not belong.
-// Specialised on storing and on having a width so that the loop around the
-// reader call holds nothing else. Returns the characters taken.
-template <bool Store, bool Limited, class Belongs>
-inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Belongs belongs)
-{
-    GetCharFn reader = input->reader;
-    void *stream = input->stream;
-    int ch = input->lookahead;
-    unsigned taken = 0;
-    for (;;) {
-        if constexpr (Store)
-            out[taken] = static_cast<char>(ch);
-        ++taken;
-        ch = reader(stream, 0);
-        if (ch == -1)
-            break;
-        if constexpr (Limited)
-            if (taken == width)
-                break;
-        if (!belongs(ch))
-            break;
-    }
-    input->lookahead = ch;
-    return taken;
-}
-
 // Picks the specialisation; with a destination the field is terminated.
 template <class Belongs>
 inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destination, Belongs belongs)
@@ -141,9 +49,6 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
     else
         taken = limited ? ansi_take_field<false, true>(input, nullptr, width, belongs)
                         : ansi_take_field<false, false>(input, nullptr, width, belongs);
-    // Every character taken was followed by a read; the one that found the
-    // end of the input returned no character and is not counted.
-    input->read_count += static_cast<int>(taken) - (input->lookahead == -1);
     if (destination) {
         destination[taken] = '\0';
         ++call->assigned;
@@ -203,7 +108,7 @@ ScanOutcome ansi_scan_count(ScanCall *call, const ScanSpec *spec)
     void *destination = ansi_next_destination(call);
     if (!destination)
         return SCAN_FAILURE;
-    int count = call->input.read_count;
+    int count = ansi_stored_read_count(&call->input);
     std::memcpy(destination, &count, sizeof count);
     return SCAN_NEXT_DIRECTIVE;
 }

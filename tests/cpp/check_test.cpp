@@ -123,10 +123,29 @@ const CheckCase scan_cases[] = {
     {__LINE__, scan_check<char (&)[8]>, "%0s", Problem::ArrayTooSmall, 1, 's'},
     {__LINE__, scan_check<char (&)[8]>, "%[a]", Problem::ArrayTooSmall, 1, '['},
     {__LINE__, scan_check<char (&)[8]>, "%9c", Problem::ArrayTooSmall, 1, 'c'},
+    // Widths as the reader reads them: every digit, and beyond int no limit
+    // (a count of 1 for 'c').
+    {__LINE__, scan_check<char (&)[200000]>, "%1000000s", Problem::ArrayTooSmall, 1, 's'},
+    {__LINE__, scan_check<char (&)[200000]>, "%1000000c", Problem::ArrayTooSmall, 1, 'c'},
+    {__LINE__, scan_check<char (&)[200000]>, "%200000[a]", Problem::ArrayTooSmall, 1, '['},
+    {__LINE__, scan_check<char (&)[200000], char (&)[200000]>, "%199999s%200000c", Problem::None, 0, 0},
+    {__LINE__, scan_check<char (&)[8]>, "%4294967303s", Problem::ArrayTooSmall, 1, 's'},
+    {__LINE__, scan_check<char (&)[1]>, "%4294967303c", Problem::None, 0, 0},
+    {__LINE__, scan_check<char (&)[1]>, "%2147483647c", Problem::ArrayTooSmall, 1, 'c'},
     {__LINE__, scan_check<int *>, "%s", Problem::NeedsCharPointer, 1, 's'},
     {__LINE__, scan_check<const char *>, "%c", Problem::NeedsCharPointer, 1, 'c'},
     // 'n' takes an int* whatever its length letters; 'p' a void**.
     {__LINE__, scan_check<int *, int *, void **, const void **>, "%n%hn%p%lp", Problem::None, 0, 0},
+    // At the end of the input a number takes no destination: an 'n' after
+    // it stores into an earlier conversion's destination.
+    {__LINE__, scan_check<short *, int *>, "%hd%n", Problem::CountDoesNotFit, 1, 'n'},
+    {__LINE__, scan_check<int *, short *, int *>, "%d%hd%n", Problem::CountDoesNotFit, 2, 'n'},
+    {__LINE__, scan_check<int *, char *, int *>, "%d%s%n", Problem::CountDoesNotFit, 2, 'n'},
+    {__LINE__, scan_check<int *, char *, int *>, "%d %s%n", Problem::None, 0, 0},  // the space ends the call first
+    {__LINE__, scan_check<int *, char (&)[4], int *>, "%d%3s%n", Problem::None, 0, 0},
+    {__LINE__, scan_check<float *, double *, void **, int *>, "%f%lf%p%n", Problem::None, 0, 0},
+    {__LINE__, scan_check<short *, int *>, "%hd %% %n", Problem::None, 0, 0},
+    {__LINE__, scan_check<short *, int *>, "%hd,%n", Problem::None, 0, 0},
     {__LINE__, scan_check<short *>, "%hn", Problem::NeedsIntPointer, 1, 'n'},
     {__LINE__, scan_check<int *>, "%p", Problem::NeedsVoidPointerPointer, 1, 'p'},
     // '*' suppresses the destination; '%%' and ignored conversions take none.

@@ -2,6 +2,7 @@
 // specification parser, the conversion table and the scanset parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -226,5 +227,178 @@ TEST(DecimalConversion, Table)
             EXPECT_EQ(value, c.value);
     }
 }
+
+} // namespace
+
+namespace {
+
+using tarv::detail::ansi_every_destination;
+using tarv::detail::ansi_walk_destinations;
+using tarv::detail::ScanFormatBytes;
+using tarv::detail::ScanStepKind;
+
+// The steps of a format, one letter each: L literal run (with its bytes), S
+// white space, M multibyte character, C conversion (with its byte), E end,
+// U unfinished specification.
+std::string steps_of(const char *format, bool utf8_pairs)
+{
+    // A stand-in locale: a byte of 0xC0 and above starts a two-byte
+    // character when a byte follows it; 0xA0 is white space.
+    struct PairBytes {
+        bool pairs;
+        int multibyte_length(const char *p) const
+        {
+            return pairs && static_cast<unsigned char>(*p) >= 0xC0 && p[1] != '\0' ? 2 : 0;
+        }
+        bool is_space(unsigned char byte) const { return byte == 0xA0; }
+    };
+    PairBytes bytes{utf8_pairs};
+    std::string text;
+    for (const char *p = format;;) {
+        ScanStep step = ansi_read_scan_step(p, bytes);
+        switch (step.kind) {
+        case STEP_END: return text + "E";
+        case STEP_UNFINISHED: return text + "U";
+        case STEP_LITERAL: text += "L(" + std::string(step.start, step.next) + ")"; break;
+        case STEP_SPACE: text += "S"; break;
+        case STEP_MULTIBYTE: text += "M" + std::to_string(step.next - step.start); break;
+        case STEP_CONVERSION: text += "C" + std::string(1, static_cast<char>(step.spec.conversion)); break;
+        }
+        p = step.next;
+    }
+}
+
+struct StepCase {
+    int line;
+    const char *format;
+    bool pairs;
+    const char *steps;
+};
+
+const StepCase step_cases[] = {
+    {__LINE__, "", false, "E"},
+    {__LINE__, "ab c\t%d%%x", false, "L(ab)SL(c)SCdC%L(x)E"},
+    {__LINE__, "x%5.2d", false, "L(x)C.L(2d)E"},
+    {__LINE__, "%*12hlc", false, "CcE"},
+    {__LINE__, "ab%", false, "L(ab)U"},
+    {__LINE__, "%12l", false, "U"},
+    // A set's step ends on the set's first byte: the set is read apart.
+    {__LINE__, "%[a-z]x", false, "C[L(a-z]x)E"},
+    // Bytes of 0x80 and above: multibyte characters where the locale says,
+    // white space where it says, plain literal bytes otherwise.
+    {__LINE__, "a\xC3\xA9" "b", true, "L(a)M2L(b)E"},
+    {__LINE__, "a\xC3\xA9" "b", false, "L(a\xC3\xA9" "b)E"},
+    {__LINE__, "\xC3%d", true, "M2L(d)E"},
+    {__LINE__, "\xC3", true, "L(\xC3)E"},
+    {__LINE__, "a\xA0" "b\x80", true, "L(a)SL(b\x80)E"},
+};
+
+TEST(ScanSteps, Table)
+{
+    for (const StepCase &c : step_cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(steps_of(c.format, c.pairs), c.steps);
+    }
+}
+
+// The destinations of one walk, as "conversion byte" per destination.
+std::string walk_of(const char *format, int end_at)
+{
+    std::string text;
+    ansi_walk_destinations(format, ScanFormatBytes{}, end_at, [&](int i, const ScanStep &step) {
+        EXPECT_EQ(i, static_cast<int>(text.size()));
+        text += static_cast<char>(step.spec.conversion);
+        return true;
+    });
+    return text;
+}
+
+struct WalkCase {
+    int line;
+    const char *format;
+    int end_at;
+    const char *destinations;
+};
+
+const WalkCase walk_cases[] = {
+    {__LINE__, "%d %s %*d %% %q %n", -1, "dsn"},
+    // From the conversion that meets the end: numbers take nothing, text
+    // and counts still take theirs, a literal ends the call.
+    {__LINE__, "%d%s%c%n%d", 0, "scn"},
+    {__LINE__, "%d%s x%n", 1, "ds"},
+    {__LINE__, "%d%d%n", 1, "dn"},
+    {__LINE__, "%d%%%n", 1, "d"},
+    // A set met at the end walks its own bytes as directives.
+    {__LINE__, "%[%n%n]%n", -1, "[n"},
+    {__LINE__, "%[%n%n]%n", 0, "[nn"},
+    {__LINE__, "%d%[%n]", 1, "d[n"},
+    {__LINE__, "%*[%[%n]]", 0, "[n"},
+    {__LINE__, "%[^%n]", 0, "["},
+    // An unclosed set fails the plain walk but not the walk at the end.
+    {__LINE__, "%[%n", -1, "["},
+    {__LINE__, "%[%n", 0, "[n"},
+};
+
+TEST(ScanDestinations, Walks)
+{
+    for (const WalkCase &c : walk_cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(walk_of(c.format, c.end_at), c.destinations);
+    }
+}
+
+TEST(ScanDestinations, EveryWalk)
+{
+    // Per destination, the conversions that may take it.
+    auto every = [](const char *format, int limit, std::vector<std::string> *takers) {
+        return ansi_every_destination(format, ScanFormatBytes{}, limit, [&](int i, const ScanStep &step) {
+            if (static_cast<size_t>(i) >= takers->size())
+                takers->resize(static_cast<size_t>(i) + 1);
+            std::string &t = (*takers)[static_cast<size_t>(i)];
+            char c = static_cast<char>(step.spec.conversion);
+            if (t.find(c) == std::string::npos) {
+                t += c;
+                std::sort(t.begin(), t.end());
+            }
+        });
+    };
+    std::vector<std::string> takers;
+    EXPECT_EQ(every("%hd%d%n", 8, &takers), 3);
+    EXPECT_EQ(takers, (std::vector<std::string>{"dn", "dn", "n"}));
+    takers.clear();
+    // A long run of conversions that take nothing is walked once per call
+    // that could differ, not once per conversion.
+    std::string quiet = "%d%d";
+    for (int i = 0; i < 20000; ++i)
+        quiet += "%*d";
+    EXPECT_EQ(every((quiet + "%c").c_str(), 8, &takers), 3);
+    EXPECT_EQ(takers, (std::vector<std::string>{"cd", "cd", "c"}));
+    takers.clear();
+    std::string set33 = "%[";
+    for (int i = 0; i < 33; ++i)
+        set33 += "%n";
+    set33 += "]";
+    EXPECT_EQ(every(set33.c_str(), 64, &takers), 34);
+    EXPECT_EQ(takers.front(), "[");
+    EXPECT_EQ(takers.back(), "n");
+    takers.clear();
+    EXPECT_EQ(every(set33.c_str(), 33, &takers), -1);
+}
+
+// The reading runs while compiling, as the C++ checks need it.
+constexpr int most_destinations(const char *format)
+{
+    return ansi_every_destination(format, ScanFormatBytes{}, 64, [](int, const ScanStep &) {});
+}
+static_assert(most_destinations("%d%[%n%n]") == 4);
+static_assert(most_destinations("%1000000s") == 1);
+constexpr int width_of(const char *text)
+{
+    ScanSpec spec{};
+    ansi_parse_scan_spec(text, &spec);
+    return spec.width;
+}
+static_assert(width_of("1000000s") == 1000000);
+static_assert(width_of("2147483648s") == -1);
 
 } // namespace

@@ -128,6 +128,17 @@ void calls(const char *text_from_elsewhere)
     tarv::scan(in, "%8[a-z]", word);
 #elif defined(CASE_scan_array_shorter_than_count) // expect: is_a_char_array_that_the_field_width_does_not_fit() [with int Argument = 2; char Conversion = 'c']
     tarv::scan(in, "%d%4c", &count, letters);
+#elif defined(CASE_scan_width_of_seven_digits) // expect: is_a_char_array_that_the_field_width_does_not_fit() [with int Argument = 1; char Conversion = 's']
+    static char buf[200000];
+    tarv::scan(in, "%1000000s", buf);
+#elif defined(CASE_scan_count_of_seven_digits) // expect: is_a_char_array_that_the_field_width_does_not_fit() [with int Argument = 1; char Conversion = 'c']
+    static char buf[200000];
+    tarv::scan(in, "%1000000c", buf);
+#elif defined(CASE_scan_width_beyond_int) // expect: is_a_char_array_that_the_field_width_does_not_fit() [with int Argument = 1; char Conversion = '[']
+    static char buf[200000];
+    tarv::scan(in, "%99999999999[a-z]", buf);
+#elif defined(CASE_scan_count_after_short_number) // expect: cannot_hold_the_read_count_that_n_stores_here_when_the_input_ends_early() [with int Argument = 1; char Conversion = 'n']
+    tarv::scan(in, "%hd%n", &small, &count);
 #elif defined(CASE_scan_unclosed_scanset) // expect: scanset_has_no_closing_bracket()
     tarv::scan(in, "%7[abc", word);
 #elif defined(CASE_scan_empty_scanset) // expect: scanset_is_empty_because_a_leading_bracket_closes_it()
@@ -168,6 +179,8 @@ void calls(const char *text_from_elsewhere)
     tarv::scan(in, "%f %e %lf %Lg %lE %hG", &single, &single, &real, &real, &real, &single);
     tarv::scan(in, "%7s %8c %c %3c %7[a-z] %7[^,] %s", word, word, letters, letters, word, word,
                static_cast<char *>(word));
+    static char large[200000];
+    tarv::scan(in, "%199999s %200000c %0000199999[a-z] %2147483648c", large, large, large, letters);
     tarv::scan(in, "%c %s", reinterpret_cast<unsigned char *>(word), reinterpret_cast<signed char *>(word));
     tarv::scan(in, "%n %hn %p %*d %*s %*[a-z] %% %q", &count, &count, &address);
     tarv::scan(tarv::file_source(stdin), tarv::runtime(text_from_elsewhere), count, &big);

@@ -1,0 +1,510 @@
+// The input format language of tarv_ANSIfscanf, read in one place.
+//
+// The library's reader, the format checks of tarvlib.hpp (while compiling and
+// for tarv::runtime), the tarv tool and the fuzz harness all read a format
+// with the functions below, so they cannot disagree on where a specification
+// ends, what its width is, which conversion it names or where a scanset
+// closes. Everything is constexpr. Internal to tarvlib: nothing here is part
+// of the library's interface, and the names may change between versions.
+//
+// A format reads as a sequence of steps (ansi_read_scan_step):
+//   - a run of literal bytes, matched one by one against the input;
+//   - one white-space byte, which skips any amount of input white space;
+//   - one multibyte character, matched byte by byte;
+//   - a conversion with its parsed specification;
+//   - the end of the format, or a format that ends inside a specification.
+// A '[' conversion's step ends on the first byte of the set, because at the
+// end of the input the reader walks the set's bytes as directives instead of
+// reading the set; ansi_parse_scanset reads the set itself.
+//
+// Which bytes start a multibyte character, and which bytes of 0x80 and above
+// are white space, depend on the run-time's current locale: the caller says,
+// through a Bytes policy with two members,
+//     int multibyte_length(const char *p) const;  // for *p >= 0x80; 0: a plain byte
+//     bool is_space(unsigned char byte) const;    // for byte >= 0x80
+// ScanFormatBytes below is the policy that knows no locale: every byte
+// stands alone and only ASCII white space is white space. The library uses
+// the run-time's own answers.
+#ifndef TARVLIB_INPUT_FORMAT_HPP
+#define TARVLIB_INPUT_FORMAT_HPP
+
+#include <climits>
+
+namespace tarv::detail {
+
+// ---------------------------------------------------------------- conversions
+
+enum ScanConversionKind : unsigned char {
+    CONVERT_IGNORED,  // unknown byte: only the white-space skip happens
+    CONVERT_PERCENT,  // '%%': matches a '%' of the input
+    CONVERT_INTEGER,
+    CONVERT_FLOAT,
+    CONVERT_CHARS,    // 'c'
+    CONVERT_WORD,     // 's'
+    CONVERT_SET,      // '['
+    CONVERT_COUNT,    // 'n'
+};
+
+struct ScanConversion {
+    ScanConversionKind kind;
+    unsigned char base;  // integers: 8, 10, 16, or 0 when the prefix decides
+};
+
+struct ScanConversionTable {
+    ScanConversion entries[256];
+};
+
+constexpr ScanConversionTable ansi_make_scan_conversions()
+{
+    ScanConversionTable table{};
+    auto set = [&table](char conversion, ScanConversionKind kind, unsigned char base) {
+        table.entries[static_cast<unsigned char>(conversion)] = {kind, base};
+    };
+    set('%', CONVERT_PERCENT, 0);
+    set('d', CONVERT_INTEGER, 10);
+    set('u', CONVERT_INTEGER, 10);
+    set('i', CONVERT_INTEGER, 0);
+    set('o', CONVERT_INTEGER, 8);
+    set('x', CONVERT_INTEGER, 16);
+    set('X', CONVERT_INTEGER, 16);
+    set('p', CONVERT_INTEGER, 16);
+    for (const char *conversion = "eEfgG"; *conversion; ++conversion)
+        set(*conversion, CONVERT_FLOAT, 0);
+    set('c', CONVERT_CHARS, 0);
+    set('s', CONVERT_WORD, 0);
+    set('[', CONVERT_SET, 0);
+    set('n', CONVERT_COUNT, 0);
+    return table;
+}
+
+inline constexpr ScanConversionTable ANSI_SCAN_CONVERSIONS = ansi_make_scan_conversions();
+
+constexpr ScanConversion ansi_scan_conversion(unsigned char conversion)
+{
+    return ANSI_SCAN_CONVERSIONS.entries[conversion];
+}
+
+// Whether the walk skips input white space before the conversion runs.
+constexpr bool ansi_skips_space(ScanConversionKind kind)
+{
+    return kind != CONVERT_SET && kind != CONVERT_CHARS && kind != CONVERT_COUNT;
+}
+
+// ---------------------------------------------------------------- bytes
+
+// Classes of the bytes below 0x80, which every run-time classifies alike:
+// the C locale's classes are the only ones a locale may give ASCII.
+enum : unsigned char { ASCII_SPACE = 1, ASCII_DIGIT = 2, ASCII_XDIGIT = 4 };
+
+struct AsciiClassTable {
+    unsigned char bits[128];
+};
+
+constexpr AsciiClassTable ansi_make_ascii_classes()
+{
+    AsciiClassTable table{};
+    for (const char *ch = " \t\n\v\f\r"; *ch; ++ch)
+        table.bits[static_cast<unsigned char>(*ch)] = ASCII_SPACE;
+    for (int ch = '0'; ch <= '9'; ++ch)
+        table.bits[ch] = ASCII_DIGIT | ASCII_XDIGIT;
+    for (int ch = 'a'; ch <= 'f'; ++ch) {
+        table.bits[ch] = ASCII_XDIGIT;
+        table.bits[ch - 'a' + 'A'] = ASCII_XDIGIT;
+    }
+    return table;
+}
+
+inline constexpr AsciiClassTable ANSI_ASCII_CLASSES = ansi_make_ascii_classes();
+
+// The policy without a locale: see the top of this file.
+struct ScanFormatBytes {
+    constexpr int multibyte_length(const char *) const { return 0; }
+    constexpr bool is_space(unsigned char) const { return false; }
+};
+
+// ---------------------------------------------------------------- specifications
+
+// One specification as the format spells it.
+struct ScanSpec {
+    bool assign;          // off after a '*'
+    bool short_length;    // 'h'
+    bool long_length;     // 'l'
+    bool long_double;     // 'L'
+    int width;            // -1: no limit
+    unsigned char conversion;  // 0 when the format ended inside the specification
+};
+
+// p is the byte after the '%'. Returns the position after the conversion
+// byte, or the position of the terminating NUL when the format ends inside
+// the specification.
+constexpr const char *ansi_parse_scan_spec(const char *p, ScanSpec *spec)
+{
+    spec->assign = true;
+    if (*p == '*') {
+        spec->assign = false;
+        ++p;
+    }
+    // Width digits are '0' to '9' (no run-time's isdigit accepts others).
+    // A width of 0 is no limit, and so is one too large for an int: no field
+    // could be read that far anyway. Every digit is read, however many.
+    long long width = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        if (width <= INT_MAX)
+            width = width * 10 + (*p - '0');
+    spec->width = width == 0 || width > INT_MAX ? -1 : static_cast<int>(width);
+
+    spec->short_length = spec->long_length = spec->long_double = false;
+    for (;; ++p) {
+        if (*p == 'h') spec->short_length = true;
+        else if (*p == 'l') spec->long_length = true;
+        else if (*p == 'L') spec->long_double = true;
+        else break;
+    }
+    spec->conversion = static_cast<unsigned char>(*p);
+    return *p ? p + 1 : p;
+}
+
+// ---------------------------------------------------------------- scansets
+
+// The bytes a '[' conversion accepts, looked up by the byte of a stream
+// character. The member list behaves as a NUL-terminated string searched
+// with strchr: a NUL byte from the stream is a member of every set, and a
+// range that passes over the NUL byte hides every member added after it.
+struct ScanSet {
+    bool negated;
+    bool accepts[256];  // member, or not member in a negated set
+};
+
+// set is the byte after the '['. Returns the byte after the closing ']',
+// or nullptr when the format ends before one.
+constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
+{
+    const char *p = set;
+    scanset->negated = *p == '^';
+    if (scanset->negated)
+        ++p;
+
+    bool *member = scanset->accepts;
+    for (bool &accepted : scanset->accepts)
+        accepted = false;
+    member[0] = true;
+    bool visible = true;  // no NUL byte has entered the list yet
+    bool has_previous = false;
+    signed char previous = 0;
+    auto add = [&](unsigned char byte) {
+        if (visible) {
+            member[byte] = true;
+            visible = byte != 0;
+        }
+        previous = static_cast<signed char>(byte);
+        has_previous = true;
+    };
+    // Bytes from..to, both taken as signed chars, in that order. Each side
+    // of the NUL byte is one run of bytes.
+    auto add_run = [&](int from, int to) {
+        if (!visible)
+            return;
+        if (from <= 0 && to >= 0) {
+            to = -1;
+            visible = false;
+        }
+        // Both ends on one side of the NUL byte: one stretch of the table.
+        bool *first = member + (from & 0xFF);
+        for (int count = to - from + 1; count > 0; --count)
+            *first++ = true;
+    };
+
+    for (;; ++p) {
+        unsigned char byte = static_cast<unsigned char>(*p);
+        if (byte == '\0')
+            return nullptr;
+        if (byte == ']')
+            break;
+        // A range adds the bytes strictly between its ends, then its upper
+        // end as an ordinary member, even when that end is a '-' itself.
+        // Ends compare as signed chars, so a range can run from 0x80 up
+        // through the NUL byte.
+        signed char following = static_cast<signed char>(p[1]);
+        if (byte == '-' && has_previous && following != '\0' && following != ']' &&
+            previous <= following) {
+            if (previous + 1 < following)
+                add_run(previous + 1, following - 1);
+            add(static_cast<unsigned char>(following));
+            ++p;
+            continue;
+        }
+        add(byte);
+    }
+    if (scanset->negated)
+        for (bool &accepted : scanset->accepts)
+            accepted = !accepted;
+    return p + 1;
+}
+
+// ---------------------------------------------------------------- steps
+
+enum ScanStepKind : unsigned char {
+    STEP_END,         // the terminating NUL
+    STEP_LITERAL,     // bytes [start, next) matched one by one
+    STEP_SPACE,       // one white-space byte
+    STEP_MULTIBYTE,   // one multibyte character, [start, next)
+    STEP_CONVERSION,  // spec and conversion; a '[' ends on the set's first byte
+    STEP_UNFINISHED,  // the format ends inside the specification at start
+};
+
+struct ScanStep {
+    ScanStepKind kind;
+    ScanConversion conversion;
+    ScanSpec spec;
+    const char *start;  // the step's first byte ('%' for a conversion)
+    const char *next;   // where the walk goes on
+};
+
+template <class Bytes>
+constexpr bool ansi_is_format_space(unsigned char byte, const Bytes &bytes)
+{
+    return byte < 0x80 ? (ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE) != 0 : bytes.is_space(byte);
+}
+
+// Reads the step that starts at p.
+template <class Bytes>
+constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
+{
+    ScanStep step{};
+    step.start = p;
+    unsigned char byte = static_cast<unsigned char>(*p);
+    if (byte == '\0') {
+        step.kind = STEP_END;
+        step.next = p;
+        return step;
+    }
+    if (byte == '%') {
+        step.next = ansi_parse_scan_spec(p + 1, &step.spec);
+        if (step.spec.conversion == 0) {
+            step.kind = STEP_UNFINISHED;
+            return step;
+        }
+        step.kind = STEP_CONVERSION;
+        step.conversion = ansi_scan_conversion(step.spec.conversion);
+        return step;
+    }
+    if (byte >= 0x80) {
+        if (int length = bytes.multibyte_length(p); length > 0) {
+            step.kind = STEP_MULTIBYTE;
+            step.next = p + length;
+            return step;
+        }
+    } else if (ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE) {
+        step.kind = STEP_SPACE;
+        step.next = p + 1;
+        return step;
+    }
+    if (byte >= 0x80 && bytes.is_space(byte)) {
+        step.kind = STEP_SPACE;
+        step.next = p + 1;
+        return step;
+    }
+    // A literal run goes on up to a '%', white space, the end or a byte that
+    // starts a multibyte character.
+    const char *q = p + 1;
+    for (;; ++q) {
+        unsigned char c = static_cast<unsigned char>(*q);
+        if (c == '\0' || c == '%')
+            break;
+        if (c < 0x80) {
+            if (ANSI_ASCII_CLASSES.bits[c] & ASCII_SPACE)
+                break;
+        } else if (bytes.is_space(c) || bytes.multibyte_length(q) > 0) {
+            break;
+        }
+    }
+    step.kind = STEP_LITERAL;
+    step.next = q;
+    return step;
+}
+
+// ---------------------------------------------------------------- destinations
+
+// What a destination taken by a conversion must hold.
+enum : unsigned {
+    DESTINATION_INT = 1u << 0,        // 32 bits: 'd i u o x X' without 'h', or with 'l'
+    DESTINATION_SHORT = 1u << 1,      // 16 bits: integers with 'h' and no 'l'
+    DESTINATION_POINTER = 1u << 2,    // a void*: 'p'
+    DESTINATION_FLOAT = 1u << 3,      // 'e E f g G'
+    DESTINATION_DOUBLE = 1u << 4,     // the same with 'l' or 'L'
+    DESTINATION_CHARS = 1u << 5,      // 'c': the count, no terminator
+    DESTINATION_TEXT = 1u << 6,       // 's' and '[': the field and its terminator
+    DESTINATION_COUNT = 1u << 7,      // 'n': an int
+};
+
+// The destination a conversion step takes, or 0 when it takes none.
+constexpr unsigned ansi_destination_kind(const ScanStep &step)
+{
+    if (step.kind != STEP_CONVERSION || !step.spec.assign)
+        return 0;
+    switch (step.conversion.kind) {
+    case CONVERT_INTEGER:
+        if (step.spec.conversion == 'p')
+            return DESTINATION_POINTER;
+        return step.spec.short_length && !step.spec.long_length ? DESTINATION_SHORT : DESTINATION_INT;
+    case CONVERT_FLOAT:
+        return step.spec.long_length || step.spec.long_double ? DESTINATION_DOUBLE : DESTINATION_FLOAT;
+    case CONVERT_CHARS: return DESTINATION_CHARS;
+    case CONVERT_WORD:
+    case CONVERT_SET: return DESTINATION_TEXT;
+    case CONVERT_COUNT: return DESTINATION_COUNT;
+    default: return 0;
+    }
+}
+
+// The bytes a destination of a text kind may receive: a 'c' stores its
+// count (1 without a width), 's' and '[' up to the width and a terminator.
+// -1: no bound but the input's length (+1 for the terminator).
+constexpr long long ansi_destination_bytes(const ScanStep &step)
+{
+    if (step.conversion.kind == CONVERT_CHARS)
+        return step.spec.width < 0 ? 1 : step.spec.width;
+    return step.spec.width < 0 ? -1 : static_cast<long long>(step.spec.width) + 1;
+}
+
+// Once the input has ended, the walk goes on only through conversions other
+// than '%%'; numbers take no destination then, the other conversions that
+// assign still take theirs (and store nothing but a read count).
+constexpr bool ansi_goes_on_at_end(const ScanStep &step)
+{
+    return step.kind == STEP_CONVERSION && step.conversion.kind != CONVERT_PERCENT;
+}
+
+constexpr bool ansi_takes_at_end(const ScanStep &step)
+{
+    return ansi_destination_kind(step) != 0 && step.conversion.kind != CONVERT_INTEGER &&
+           step.conversion.kind != CONVERT_FLOAT;
+}
+
+// Walks the destinations of the call that finds the input at its end when
+// the conversion numbered end_at (from 0, on the plain walk) starts, after
+// its white-space skip; -1: the input does not end before the format does.
+// Calls visit(destination, step) for each destination, numbered from 0 in
+// the order the call takes them; visit returns false to stop the walk.
+//
+// Up to end_at the walk is the plain one: every conversion that assigns
+// takes its destination and a '[' reads its set. From end_at on, a number
+// conversion takes nothing, 'c', 's', '[' and 'n' still take theirs, a '['
+// goes on at the first byte of its set, and the first literal, white-space
+// or multibyte byte or '%%' ends the call. The walk stops where the format
+// does, or where the plain walk would fail (an unclosed set).
+template <class Bytes, class Visit>
+constexpr void ansi_walk_destinations(const char *format, const Bytes &bytes, int end_at, Visit visit)
+{
+    int conversion = 0;
+    int destination = 0;
+    bool at_end = end_at == 0;
+    for (const char *p = format;;) {
+        ScanStep step = ansi_read_scan_step(p, bytes);
+        if (step.kind == STEP_END || step.kind == STEP_UNFINISHED)
+            return;
+        if (at_end && !ansi_goes_on_at_end(step))
+            return;
+        if (step.kind != STEP_CONVERSION) {
+            p = step.next;
+            continue;
+        }
+        bool takes = at_end ? ansi_takes_at_end(step) : ansi_destination_kind(step) != 0;
+        if (takes && !visit(destination++, step))
+            return;
+        p = step.next;
+        if (step.conversion.kind == CONVERT_SET && !at_end) {
+            ScanSet set{};
+            p = ansi_parse_scanset(p, &set);
+            if (!p)
+                return;
+        }
+        if (!at_end && ++conversion == end_at)
+            at_end = true;
+    }
+}
+
+// Advances a cursor of the plain walk by one step, counting the
+// destinations it takes; null once the plain walk has stopped.
+template <class Bytes>
+constexpr const char *ansi_plain_step(const char *p, const Bytes &bytes, int *taken)
+{
+    ScanStep step = ansi_read_scan_step(p, bytes);
+    if (step.kind == STEP_END || step.kind == STEP_UNFINISHED)
+        return nullptr;
+    if (step.kind != STEP_CONVERSION)
+        return step.next;
+    *taken += ansi_destination_kind(step) != 0;
+    if (step.conversion.kind != CONVERT_SET)
+        return step.next;
+    ScanSet set{};
+    return ansi_parse_scanset(step.next, &set);
+}
+
+// Every destination any call with this format may take, whatever the input:
+// visit(destination, step) is called for every conversion that may take
+// that destination on some call (the same pair may come more than once).
+// Returns the most destinations one call may take, or -1 once a call could
+// take more than limit (the walk then stops).
+//
+// The calls are the plain walk and, for each of its conversions, the walk
+// that finds the input at its end there. Such a walk that arrives at a later
+// conversion of the plain walk having taken as many destinations as the
+// plain walk has there goes on exactly as the walk that meets the end at
+// that conversion, so it stops: the work stays near the format's length
+// times the destinations a call can take.
+template <class Bytes, class Visit>
+constexpr int ansi_every_destination(const char *format, const Bytes &bytes, int limit, Visit visit)
+{
+    int most = 0;
+    bool over = false;
+    auto take = [&](int destination, const ScanStep &step) {
+        if (destination >= limit) {
+            over = true;
+            return false;
+        }
+        if (destination + 1 > most)
+            most = destination + 1;
+        visit(destination, step);
+        return true;
+    };
+    // The walk that meets the end at the conversion at start, after taken
+    // destinations.
+    auto walk_at_end = [&](const char *start, int taken) {
+        const char *plain = start;
+        int plain_taken = taken;
+        int destination = taken;
+        for (const char *p = start;;) {
+            if (p != start) {
+                while (plain && plain < p)
+                    plain = ansi_plain_step(plain, bytes, &plain_taken);
+                if (plain == p && plain_taken == destination)
+                    return;
+            }
+            ScanStep step = ansi_read_scan_step(p, bytes);
+            if (!ansi_goes_on_at_end(step))
+                return;
+            if (ansi_takes_at_end(step) && !take(destination++, step))
+                return;
+            p = step.next;
+        }
+    };
+
+    int taken = 0;
+    for (const char *p = format; p;) {
+        ScanStep step = ansi_read_scan_step(p, bytes);
+        if (step.kind == STEP_CONVERSION) {
+            walk_at_end(p, taken);
+            if (over)
+                return -1;
+            if (ansi_destination_kind(step) != 0 && !take(taken, step))
+                return -1;
+        }
+        p = ansi_plain_step(p, bytes, &taken);
+    }
+    return most;
+}
+
+}  // namespace tarv::detail
+
+#endif

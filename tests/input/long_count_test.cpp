@@ -1,0 +1,69 @@
+// The read count of one call beyond INT_MAX characters: '%n' stores it
+// saturated at INT_MAX and nothing overflows on the way. One call reads
+// 2^31 characters and more, so this program is kept apart from the others
+// (and out of the emulated and memcheck runs, where it would take too long).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdarg>
+#include <cstdint>
+
+#include "tarvlib.h"
+
+namespace {
+
+// A stream of `remaining` copies of 'a', with room for one character handed
+// back.
+struct Repeated {
+    int64_t remaining;
+    int pending;
+    int64_t reads;
+};
+
+int repeated_get(void *handle, int)
+{
+    auto *stream = static_cast<Repeated *>(handle);
+    if (stream->pending != -1) {
+        int ch = stream->pending;
+        stream->pending = -1;
+        ++stream->reads;
+        return ch;
+    }
+    if (stream->remaining == 0)
+        return -1;
+    --stream->remaining;
+    ++stream->reads;
+    return 'a';
+}
+
+void repeated_unget(int ch, void *handle, int)
+{
+    if (ch != -1)
+        static_cast<Repeated *>(handle)->pending = ch;
+}
+
+int scan(Repeated *stream, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = tarv_ANSIfscanf(stream, repeated_get, repeated_unget, format, &ap);
+    va_end(ap);
+    return result;
+}
+
+TEST(LongInput, ReadCountSaturatesAtIntMax)
+{
+    // 2^30 characters by a count, the rest of 2^31 + 53 by a word: the
+    // count goes past INT_MAX in both kinds of field.
+    const int64_t length = (int64_t{1} << 31) + 53;
+    Repeated stream{length, -1, 0};
+    int count = -7, before = -7;
+    EXPECT_EQ(scan(&stream, "%*1073741824c%n%*s%n", &before, &count), 0);
+    EXPECT_EQ(stream.remaining, 0);
+    // The reader's characters, the one read twice by the count included.
+    EXPECT_EQ(stream.reads, length + 1);
+    EXPECT_EQ(before, (1 << 30) + 2);
+    EXPECT_EQ(count, INT_MAX);
+}
+
+} // namespace

@@ -1,0 +1,112 @@
+// The reader splits a format into multibyte characters exactly as the
+// writer does: both ask the run-time's mblen in the current locale. Code
+// page 932 shows where run-times differ: some take a lead byte and any
+// following byte as one character, '%' included, and some check the trail
+// byte. Whatever this run-time does, the reader must do the same.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdarg>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/recording_stream.h"
+
+namespace {
+
+int scan(RecordingStream *stream, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = tarv_ANSIfscanf(stream, recording_get, recording_unget, format, &ap);
+    va_end(ap);
+    return result;
+}
+
+int print(RecordingSink *sink, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = tarv_ANSIfprintf(recording_put, sink, format, &ap);
+    va_end(ap);
+    return result;
+}
+
+// Switches the program to a code-page-932 locale for the life of the
+// object, and back to "C" afterwards.
+struct CodePage932 {
+    bool active = false;
+    CodePage932()
+    {
+        for (const char *name : {".932", "Japanese_Japan.932", "ja_JP.SJIS", "ja_JP.sjis", "ja_JP.CP932"}) {
+            if (std::setlocale(LC_ALL, name)) {
+                active = MB_CUR_MAX == 2;
+                if (active)
+                    return;
+            }
+        }
+        std::setlocale(LC_ALL, "C");
+    }
+    ~CodePage932() { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST(ScanCodePage932, LeadByteSplitsAsTheWriterSplitsIt)
+{
+    CodePage932 locale;
+    if (!locale.active)
+        GTEST_SKIP() << "no code-page-932 locale (.932, ja_JP.SJIS) in this run-time";
+
+    const char format[] = "\x81%d";
+    // The run-time's own answer, which the writer follows too.
+    std::mblen(nullptr, 0);
+    const bool pair = std::mblen(format, MB_CUR_MAX) == 2;
+    RecordingSink sink;
+    int written = print(&sink, format, 5);
+    if (pair) {
+        // 0x81 and '%' are one character; 'd' is a literal.
+        EXPECT_EQ(written, 3);
+        EXPECT_EQ(recording_text(sink), format);
+    } else {
+        EXPECT_EQ(written, 2);
+        EXPECT_EQ(recording_text(sink), "\x81" "5");
+    }
+
+    int value = -1;
+    RecordingStream stream = recording_stream(format, ReaderKind::Signed);
+    int result = scan(&stream, format, &value);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(stream.contract_violations, 0);
+    if (pair) {
+        // The character matches, then the 'd', then the end of the input.
+        EXPECT_EQ(stream.reader_calls, 4);
+        EXPECT_EQ(stream.unreader_calls, std::vector<int>{});
+        EXPECT_EQ(recording_rest(stream), "");
+    } else {
+        // The lead byte matches alone; %d meets the '%' and fails.
+        EXPECT_EQ(stream.reader_calls, 2);
+        EXPECT_EQ(stream.unreader_calls, std::vector<int>{'%'});
+        EXPECT_EQ(recording_rest(stream), "%d");
+    }
+}
+
+// A lead byte with a proper trail byte is one character on every run-time.
+TEST(ScanCodePage932, DoubleByteCharacterMatchesWhole)
+{
+    CodePage932 locale;
+    if (!locale.active)
+        GTEST_SKIP() << "no code-page-932 locale (.932, ja_JP.SJIS) in this run-time";
+
+    // 0x82 0xA0 is a hiragana letter; input that differs in the trail byte
+    // stops on it.
+    int value = -1;
+    RecordingStream same = recording_stream("\x82\xA0" "7", ReaderKind::Signed);
+    EXPECT_EQ(scan(&same, "\x82\xA0%d", &value), 1);
+    EXPECT_EQ(value, 7);
+    RecordingStream other = recording_stream("\x82\xA1" "7", ReaderKind::Signed);
+    EXPECT_EQ(scan(&other, "\x82\xA0%d", &value), 0);
+    EXPECT_EQ(other.unreader_calls, std::vector<int>{static_cast<signed char>('\xA1')});
+}
+
+} // namespace

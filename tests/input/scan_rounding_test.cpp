@@ -1,0 +1,107 @@
+// A floating-point field stores exactly what strtod gives for it in the
+// current rounding mode, in each of the four modes, negative numbers
+// included.
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/recording_stream.h"
+
+namespace {
+
+int scan(RecordingStream *stream, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = tarv_ANSIfscanf(stream, recording_get, recording_unget, format, &ap);
+    va_end(ap);
+    return result;
+}
+
+// Short decimals, the kind a shortcut might convert without strtod: up to
+// 19 digits, a point anywhere, an exponent or none, either sign.
+std::vector<std::string> short_decimals()
+{
+    std::vector<std::string> fields = {"-0.1", "0.1", "-0.3", "-1e-5", "-123.456", "-9007199254740993",
+                                       "-2.5e-3", "-0.0", "-1", "-7e22", "-1.7976931348623157e308"};
+    std::mt19937 random(20261214);
+    for (int i = 0; i < 4000; ++i) {
+        std::string field = random() % 2 ? "-" : "";
+        int digits = 1 + static_cast<int>(random() % 19);
+        int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                field += '.';
+            field += static_cast<char>('0' + random() % 10);
+        }
+        if (random() % 3 == 0)
+            field += "e" + std::to_string(static_cast<int>(random() % 51) - 25);
+        fields.push_back(field);
+    }
+    return fields;
+}
+
+struct RoundingMode {
+    int mode;
+    const char *name;
+};
+
+// Whether this machine's double arithmetic follows the rounding mode (a
+// simulator such as valgrind's may round every operation to nearest, while
+// strtod, which works on integers, still follows the mode).
+double third_in_mode(int mode)
+{
+    std::fesetround(mode);
+    // Through volatile objects, so that the division happens here, after
+    // the mode is set.
+    volatile double one = 1.0, three = 3.0;
+    volatile double third = one / three;
+    std::fesetround(FE_TONEAREST);
+    return third;
+}
+
+bool arithmetic_follows_rounding_mode()
+{
+    return third_in_mode(FE_UPWARD) != third_in_mode(FE_DOWNWARD);
+}
+
+TEST(ScanFloatRounding, EveryModeAgreesWithStrtod)
+{
+    if (!arithmetic_follows_rounding_mode())
+        GTEST_SKIP() << "this machine's arithmetic ignores the rounding mode (run under a simulator?)";
+    const RoundingMode modes[] = {{FE_TONEAREST, "to nearest"},
+                                  {FE_DOWNWARD, "downward"},
+                                  {FE_UPWARD, "upward"},
+                                  {FE_TOWARDZERO, "toward zero"}};
+    const std::vector<std::string> fields = short_decimals();
+    for (const RoundingMode &mode : modes) {
+        SCOPED_TRACE(mode.name);
+        ASSERT_EQ(std::fesetround(mode.mode), 0);
+        int differing = 0;
+        for (const std::string &field : fields) {
+            double expected = std::strtod(field.c_str(), nullptr);
+            double stored = 0;
+            RecordingStream stream = recording_stream(field + " ");
+            int result = scan(&stream, "%lf", &stored);
+            uint64_t expected_bits, stored_bits;
+            std::memcpy(&expected_bits, &expected, sizeof expected);
+            std::memcpy(&stored_bits, &stored, sizeof stored);
+            if (result != 1 || stored_bits != expected_bits) {
+                if (++differing <= 5)
+                    ADD_FAILURE() << field << ": result " << result << ", stored " << stored_bits
+                                  << ", strtod gives " << expected_bits;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    std::fesetround(FE_TONEAREST);
+}
+
+} // namespace
