@@ -134,7 +134,7 @@ size_t at_most(long long width, size_t limit)
 bool plan_destinations(Setup *setup, int *planned)
 {
     const size_t input_size = setup->input_size;
-    const RuntimeFormatBytes bytes;
+    const LocaleFormatBytes bytes;
     bool only_text[MAX_DESTINATIONS];
     for (bool &text : only_text)
         text = true;

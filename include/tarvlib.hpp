@@ -47,8 +47,8 @@
 // The print check reads a format with the writer's own reading of it. While
 // compiling, the locale of the call is unknown, so the checks take a '%' byte
 // to never continue a multibyte character of the format, which holds for
-// UTF-8 and the common double-byte encodings; for tarv::runtime the print
-// check reads the format in the current locale, as the writer will.
+// UTF-8 and the common double-byte encodings; for tarv::runtime both checks
+// read the format in the current locale, as the library will.
 //
 // Streams. A sink is anything callable as int(int): it receives each byte as
 // 0 to 255 and returns -1 to refuse it, which ends the call with -1. A source
@@ -371,7 +371,7 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
     for (const char *p = format; *p != '\0';) {
         const OutputStep step = ansi_read_output_step(p);
         p = step.end;
-        if (step.kind == STEP_CONVERSION && step.parsed.spec.conversion == '\0')
+        if (step.kind == OUTPUT_STEP_CONVERSION && step.parsed.spec.conversion == '\0')
             return {Problem::EndsInsideSpecification};
         PrintArgument needs[3] = {};
         const int need_count = ansi_step_arguments(step, needs);
@@ -388,23 +388,24 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
 
 // Follows the reader's walk through the reading the library itself uses
 // (tarvlib/input_format.hpp), so that widths, length letters, conversions
-// and scansets mean here exactly what they mean to the reader. Every byte
-// of the format is taken on its own: a '%' is assumed never to continue a
-// multibyte character.
+// and scansets mean here exactly what they mean to the reader. While
+// compiling every byte of the format is taken on its own (a '%' is assumed
+// never to continue a multibyte character); for tarv::runtime the format is
+// read in the current locale, as the reader will read it.
 constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, int count)
 {
     ArgumentCursor arguments{types, count, false};
     if (!format)
         return {Problem::EndsInsideSpecification};
-    const ScanFormatBytes bytes;
+    const LocaleFormatBytes bytes;
     for (const char *p = format;;) {
         ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == STEP_END)
+        if (step.kind == SCAN_STEP_END)
             break;
-        if (step.kind == STEP_UNFINISHED)
+        if (step.kind == SCAN_STEP_UNFINISHED)
             return {Problem::EndsInsideSpecification};
         p = step.next;
-        if (step.kind != STEP_CONVERSION)
+        if (step.kind != SCAN_STEP_CONVERSION)
             continue;
         if (step.conversion.kind == CONVERT_SET) {
             // At the end of the input the reader walks the set's bytes as

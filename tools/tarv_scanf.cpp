@@ -198,13 +198,13 @@ struct ConversionText {
 std::vector<ConversionText> plain_conversions(const char *format)
 {
     std::vector<ConversionText> conversions;
-    const RuntimeFormatBytes bytes;
+    const LocaleFormatBytes bytes;
     for (const char *p = format;;) {
         ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == STEP_END || step.kind == STEP_UNFINISHED)
+        if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
             return conversions;
         p = step.next;
-        if (step.kind != STEP_CONVERSION)
+        if (step.kind != SCAN_STEP_CONVERSION)
             continue;
         conversions.push_back({static_cast<size_t>(step.start - format), static_cast<size_t>(step.next - format),
                                ansi_skips_space(step.conversion.kind), step.conversion.kind == CONVERT_FLOAT});
@@ -339,7 +339,7 @@ int tarv_command_scanf(int argc, char **argv)
 
     // Every destination a call may take, sized for every conversion that
     // may take it.
-    const RuntimeFormatBytes bytes;
+    const LocaleFormatBytes bytes;
     std::vector<size_t> sizes(MAX_DESTINATIONS, 0);
     int most = ansi_every_destination(format, bytes, MAX_DESTINATIONS, [&](int i, const ScanStep &step) {
         size_t size = sizeof(double) > sizeof(void *) ? sizeof(double) : sizeof(void *);

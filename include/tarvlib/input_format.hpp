@@ -28,7 +28,11 @@
 #ifndef TARVLIB_INPUT_FORMAT_HPP
 #define TARVLIB_INPUT_FORMAT_HPP
 
+#include <cctype>
 #include <climits>
+#include <type_traits>
+
+#include "tarvlib/multibyte.hpp"
 
 namespace tarv::detail {
 
@@ -120,6 +124,25 @@ inline constexpr AsciiClassTable ANSI_ASCII_CLASSES = ansi_make_ascii_classes();
 struct ScanFormatBytes {
     constexpr int multibyte_length(const char *) const { return 0; }
     constexpr bool is_space(unsigned char) const { return false; }
+};
+
+// The policy of the run-time's current locale, which the library's reader
+// uses; the checks of tarv::runtime use it too, so that they split a format
+// exactly as the reader will. While compiling there is no locale, and it
+// answers as ScanFormatBytes does.
+struct LocaleFormatBytes {
+    constexpr int multibyte_length(const char *p) const
+    {
+        if (std::is_constant_evaluated())
+            return 0;
+        return ansi_multibyte_length(p);
+    }
+    constexpr bool is_space(unsigned char byte) const
+    {
+        if (std::is_constant_evaluated())
+            return false;
+        return std::isspace(byte) != 0;
+    }
 };
 
 // ---------------------------------------------------------------- specifications
@@ -244,12 +267,12 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
 // ---------------------------------------------------------------- steps
 
 enum ScanStepKind : unsigned char {
-    STEP_END,         // the terminating NUL
-    STEP_LITERAL,     // bytes [start, next) matched one by one
-    STEP_SPACE,       // one white-space byte
-    STEP_MULTIBYTE,   // one multibyte character, [start, next)
-    STEP_CONVERSION,  // spec and conversion; a '[' ends on the set's first byte
-    STEP_UNFINISHED,  // the format ends inside the specification at start
+    SCAN_STEP_END,         // the terminating NUL
+    SCAN_STEP_LITERAL,     // bytes [start, next) matched one by one
+    SCAN_STEP_SPACE,       // one white-space byte
+    SCAN_STEP_MULTIBYTE,   // one multibyte character, [start, next)
+    SCAN_STEP_CONVERSION,  // spec and conversion; a '[' ends on the set's first byte
+    SCAN_STEP_UNFINISHED,  // the format ends inside the specification at start
 };
 
 struct ScanStep {
@@ -274,33 +297,33 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
     step.start = p;
     unsigned char byte = static_cast<unsigned char>(*p);
     if (byte == '\0') {
-        step.kind = STEP_END;
+        step.kind = SCAN_STEP_END;
         step.next = p;
         return step;
     }
     if (byte == '%') {
         step.next = ansi_parse_scan_spec(p + 1, &step.spec);
         if (step.spec.conversion == 0) {
-            step.kind = STEP_UNFINISHED;
+            step.kind = SCAN_STEP_UNFINISHED;
             return step;
         }
-        step.kind = STEP_CONVERSION;
+        step.kind = SCAN_STEP_CONVERSION;
         step.conversion = ansi_scan_conversion(step.spec.conversion);
         return step;
     }
     if (byte >= 0x80) {
         if (int length = bytes.multibyte_length(p); length > 0) {
-            step.kind = STEP_MULTIBYTE;
+            step.kind = SCAN_STEP_MULTIBYTE;
             step.next = p + length;
             return step;
         }
     } else if (ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE) {
-        step.kind = STEP_SPACE;
+        step.kind = SCAN_STEP_SPACE;
         step.next = p + 1;
         return step;
     }
     if (byte >= 0x80 && bytes.is_space(byte)) {
-        step.kind = STEP_SPACE;
+        step.kind = SCAN_STEP_SPACE;
         step.next = p + 1;
         return step;
     }
@@ -318,7 +341,7 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
             break;
         }
     }
-    step.kind = STEP_LITERAL;
+    step.kind = SCAN_STEP_LITERAL;
     step.next = q;
     return step;
 }
@@ -340,7 +363,7 @@ enum : unsigned {
 // The destination a conversion step takes, or 0 when it takes none.
 constexpr unsigned ansi_destination_kind(const ScanStep &step)
 {
-    if (step.kind != STEP_CONVERSION || !step.spec.assign)
+    if (step.kind != SCAN_STEP_CONVERSION || !step.spec.assign)
         return 0;
     switch (step.conversion.kind) {
     case CONVERT_INTEGER:
@@ -372,7 +395,7 @@ constexpr long long ansi_destination_bytes(const ScanStep &step)
 // assign still take theirs (and store nothing but a read count).
 constexpr bool ansi_goes_on_at_end(const ScanStep &step)
 {
-    return step.kind == STEP_CONVERSION && step.conversion.kind != CONVERT_PERCENT;
+    return step.kind == SCAN_STEP_CONVERSION && step.conversion.kind != CONVERT_PERCENT;
 }
 
 constexpr bool ansi_takes_at_end(const ScanStep &step)
@@ -401,11 +424,11 @@ constexpr void ansi_walk_destinations(const char *format, const Bytes &bytes, in
     bool at_end = end_at == 0;
     for (const char *p = format;;) {
         ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == STEP_END || step.kind == STEP_UNFINISHED)
+        if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
             return;
         if (at_end && !ansi_goes_on_at_end(step))
             return;
-        if (step.kind != STEP_CONVERSION) {
+        if (step.kind != SCAN_STEP_CONVERSION) {
             p = step.next;
             continue;
         }
@@ -430,9 +453,9 @@ template <class Bytes>
 constexpr const char *ansi_plain_step(const char *p, const Bytes &bytes, int *taken)
 {
     ScanStep step = ansi_read_scan_step(p, bytes);
-    if (step.kind == STEP_END || step.kind == STEP_UNFINISHED)
+    if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
         return nullptr;
-    if (step.kind != STEP_CONVERSION)
+    if (step.kind != SCAN_STEP_CONVERSION)
         return step.next;
     *taken += ansi_destination_kind(step) != 0;
     if (step.conversion.kind != CONVERT_SET)
@@ -493,7 +516,7 @@ constexpr int ansi_every_destination(const char *format, const Bytes &bytes, int
     int taken = 0;
     for (const char *p = format; p;) {
         ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == STEP_CONVERSION) {
+        if (step.kind == SCAN_STEP_CONVERSION) {
             walk_at_end(p, taken);
             if (over)
                 return -1;

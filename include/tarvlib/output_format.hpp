@@ -26,6 +26,8 @@
 #include <cwchar>
 #include <type_traits>
 
+#include "tarvlib/multibyte.hpp"
+
 namespace tarv::detail {
 
 // Flag bits of ConversionSpec::flags. No other bit is ever set.
@@ -248,28 +250,7 @@ constexpr int ansi_format_character_length(const char *p)
 {
     if (static_cast<unsigned char>(*p) < 0x80 || std::is_constant_evaluated())
         return 0;
-    // Measuring MB_CUR_MAX bytes at most gives the answer of measuring the
-    // whole rest of the format, without making a format full of multibyte
-    // text quadratic.
-    size_t limit = 1;
-    size_t most = MB_CUR_MAX;
-    while (limit < most && p[limit] != '\0')
-        ++limit;
-#if defined(_WIN32)
-    // The Windows run-time's mblen keeps no state, and it alone says which
-    // bytes lead a double-byte character of the code page (its mbrlen also
-    // checks the trail byte).
-    int length = std::mblen(p, limit);
-    return length > 0 ? length : 0;
-#else
-    // mblen measures from the initial shift state every time, but through a
-    // conversion state that the whole process shares: two threads measuring
-    // at once can leave it corrupt (the run-time then loops for ever). A
-    // fresh state of our own gives the same lengths without sharing one.
-    std::mbstate_t state{};
-    size_t length = std::mbrlen(p, limit, &state);
-    return length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2) ? 0 : static_cast<int>(length);
-#endif
+    return ansi_multibyte_length(p);
 }
 
 // How many bytes of a literal run are checked one by one before the rest is
@@ -320,18 +301,18 @@ constexpr const char *ansi_literal_run_end(const char *p)
 }
 
 enum OutputStepKind : uint8_t {
-    STEP_END,        // the terminating NUL: the walk is over
-    STEP_LITERAL,    // a literal run
-    STEP_MULTIBYTE,  // one multibyte character of the locale, written whole
-    STEP_PERCENT,    // '%%': one '%'
-    STEP_CONVERSION, // a specification and its conversion
+    OUTPUT_STEP_END,        // the terminating NUL: the walk is over
+    OUTPUT_STEP_LITERAL,    // a literal run
+    OUTPUT_STEP_MULTIBYTE,  // one multibyte character of the locale, written whole
+    OUTPUT_STEP_PERCENT,    // '%%': one '%'
+    OUTPUT_STEP_CONVERSION, // a specification and its conversion
 };
 
 struct OutputStep {
     OutputStepKind kind;
     const char *end;        // the byte after the step
-    ParsedSpec parsed;      // STEP_CONVERSION only
-    PrintConversion conversion;  // STEP_CONVERSION only
+    ParsedSpec parsed;      // OUTPUT_STEP_CONVERSION only
+    PrintConversion conversion;  // OUTPUT_STEP_CONVERSION only
 };
 
 // No conversion byte continues a specification, so a '%' followed by the
@@ -358,11 +339,11 @@ constexpr OutputStep ansi_read_output_step(const char *p)
     OutputStep step{};
     if (*p == '%') {
         if (p[1] == '%') {
-            step.kind = STEP_PERCENT;
+            step.kind = OUTPUT_STEP_PERCENT;
             step.end = p + 2;
             return step;
         }
-        step.kind = STEP_CONVERSION;
+        step.kind = OUTPUT_STEP_CONVERSION;
         step.end = ansi_parse_spec(p + 1, &step.parsed);
         step.conversion = OUTPUT_CONVERSIONS.conversion[static_cast<unsigned char>(step.parsed.spec.conversion)];
         if (step.conversion.argument == ARGUMENT_COUNT && ansi_count_is_short(step.parsed.spec.flags))
@@ -370,7 +351,7 @@ constexpr OutputStep ansi_read_output_step(const char *p)
         return step;
     }
     if (*p == '\0') {
-        step.kind = STEP_END;
+        step.kind = OUTPUT_STEP_END;
         step.end = p;
         return step;
     }
@@ -378,11 +359,11 @@ constexpr OutputStep ansi_read_output_step(const char *p)
     // this locale begins a literal run like any other. Bytes inside a run
     // are not looked at again, not even for multibyte characters.
     if (int length = ansi_format_character_length(p); length > 0) {
-        step.kind = STEP_MULTIBYTE;
+        step.kind = OUTPUT_STEP_MULTIBYTE;
         step.end = p + length;
         return step;
     }
-    step.kind = STEP_LITERAL;
+    step.kind = OUTPUT_STEP_LITERAL;
     step.end = ansi_literal_run_end(p);
     return step;
 }
@@ -392,7 +373,7 @@ constexpr OutputStep ansi_read_output_step(const char *p)
 constexpr int ansi_step_arguments(const OutputStep &step, PrintArgument arguments[3])
 {
     int count = 0;
-    if (step.kind != STEP_CONVERSION)
+    if (step.kind != OUTPUT_STEP_CONVERSION)
         return 0;
     if (step.parsed.width_from_argument)
         arguments[count++] = ARGUMENT_WIDTH;

@@ -47,17 +47,17 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
 int ansi_scan(ScanCall *call, const char *format)
 {
     ScanInput *input = &call->input;
-    const RuntimeFormatBytes bytes;
+    const LocaleFormatBytes bytes;
     const char *p = format;
     for (;;) {
         ScanStep step = ansi_read_scan_step(p, bytes);
         switch (step.kind) {
-        case STEP_END:
+        case SCAN_STEP_END:
             ansi_hand_back_unless_ended(input);
             return call->assigned;
-        case STEP_UNFINISHED:
+        case SCAN_STEP_UNFINISHED:
             return ansi_failure(call);
-        case STEP_CONVERSION: {
+        case SCAN_STEP_CONVERSION: {
             p = step.next;
             ScanOutcome outcome = ansi_convert(call, step, &p);
             if (outcome == SCAN_FAILURE)
@@ -66,7 +66,7 @@ int ansi_scan(ScanCall *call, const char *format)
                 return call->assigned;
             continue;
         }
-        case STEP_SPACE:
+        case SCAN_STEP_SPACE:
             // Tested before anything else, so a white-space byte of the
             // format ends the call at the end of the input too. One
             // white-space byte skips any amount of input white space, none
@@ -76,8 +76,8 @@ int ansi_scan(ScanCall *call, const char *format)
             while (ansi_is_space(input->lookahead))
                 ansi_read_next(input);
             break;
-        case STEP_LITERAL:
-        case STEP_MULTIBYTE:
+        case SCAN_STEP_LITERAL:
+        case SCAN_STEP_MULTIBYTE:
             // Format bytes are compared as signed chars, so that they match
             // only a reader that returns signed values.
             for (const char *q = step.start; q != step.next; ++q) {

@@ -53,21 +53,21 @@ bool ansi_walk(OutputSink *out, const char *p, va_list *args)
         const char *start = p;
         p = step.end;
         switch (step.kind) {
-        case STEP_END:
+        case OUTPUT_STEP_END:
             return true;
-        case STEP_LITERAL:
+        case OUTPUT_STEP_LITERAL:
             if (!ansi_put_literal_run(out, start, static_cast<size_t>(p - start)))
                 return false;
             break;
-        case STEP_MULTIBYTE:
+        case OUTPUT_STEP_MULTIBYTE:
             if (!ansi_put_bytes(out, start, static_cast<size_t>(p - start)))
                 return false;
             break;
-        case STEP_PERCENT:
+        case OUTPUT_STEP_PERCENT:
             if (!ansi_put(out, '%'))
                 return false;
             break;
-        case STEP_CONVERSION: {
+        case OUTPUT_STEP_CONVERSION: {
             ConversionSpec spec = step.parsed.spec;
             if (step.parsed.width_from_argument)
                 ansi_apply_width_argument(&spec, va_arg(*args, int));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/recording_stream.h"
+#include "tarvlib.hpp"
 
 namespace {
 
@@ -107,6 +108,36 @@ TEST(ScanCodePage932, DoubleByteCharacterMatchesWhole)
     RecordingStream other = recording_stream("\x82\xA1" "7", ReaderKind::Signed);
     EXPECT_EQ(scan(&other, "\x82\xA0%d", &value), 0);
     EXPECT_EQ(other.unreader_calls, std::vector<int>{static_cast<signed char>('\xA1')});
+}
+
+// A format known only at run time is checked in the locale the reader will
+// read it in: where 0x81 and '%' are one character, "\x81%%d" is that
+// character and then "%d", which takes a destination; where they are not,
+// it is 0x81, "%%" and a 'd', which take none. A check that split the format otherwise than the reader would let
+// the reader store through an argument the caller never passed.
+TEST(ScanCodePage932, RuntimeFormatIsCheckedAsTheReaderSplitsIt)
+{
+    CodePage932 locale;
+    if (!locale.active)
+        GTEST_SKIP() << "no code-page-932 locale (.932, ja_JP.SJIS) in this run-time";
+
+    const char format[] = "\x81%%d";
+    std::mblen(nullptr, 0);
+    const bool pair = std::mblen(format, MB_CUR_MAX) == 2;
+    int value = -1;
+    // The source hands bytes over as 0..255, so the format's 0x81 (a signed
+    // -127) never matches: a call the check lets through ends with 0, a
+    // call it refuses with -1.
+    int with_destination = tarv::scan(tarv::string_source("\x81%7"), tarv::runtime(format), &value);
+    int without = tarv::scan(tarv::string_source("\x81%7"), tarv::runtime(format));
+    if (pair) {
+        EXPECT_EQ(with_destination, 0);
+        EXPECT_EQ(without, -1);
+    } else {
+        EXPECT_EQ(with_destination, -1);
+        EXPECT_EQ(without, 0);
+    }
+    EXPECT_EQ(value, -1);
 }
 
 } // namespace

@@ -257,12 +257,12 @@ std::string steps_of(const char *format, bool utf8_pairs)
     for (const char *p = format;;) {
         ScanStep step = ansi_read_scan_step(p, bytes);
         switch (step.kind) {
-        case STEP_END: return text + "E";
-        case STEP_UNFINISHED: return text + "U";
-        case STEP_LITERAL: text += "L(" + std::string(step.start, step.next) + ")"; break;
-        case STEP_SPACE: text += "S"; break;
-        case STEP_MULTIBYTE: text += "M" + std::to_string(step.next - step.start); break;
-        case STEP_CONVERSION: text += "C" + std::string(1, static_cast<char>(step.spec.conversion)); break;
+        case SCAN_STEP_END: return text + "E";
+        case SCAN_STEP_UNFINISHED: return text + "U";
+        case SCAN_STEP_LITERAL: text += "L(" + std::string(step.start, step.next) + ")"; break;
+        case SCAN_STEP_SPACE: text += "S"; break;
+        case SCAN_STEP_MULTIBYTE: text += "M" + std::to_string(step.next - step.start); break;
+        case SCAN_STEP_CONVERSION: text += "C" + std::string(1, static_cast<char>(step.spec.conversion)); break;
         }
         p = step.next;
     }

@@ -245,7 +245,7 @@ std::vector<StepRow> read_steps(const char *format)
         steps.push_back({step.kind, static_cast<int>(step.end - p), {arguments, arguments + count}});
         p = step.end;
     }
-    EXPECT_EQ(ansi_read_output_step(format + std::strlen(format)).kind, STEP_END);
+    EXPECT_EQ(ansi_read_output_step(format + std::strlen(format)).kind, OUTPUT_STEP_END);
     return steps;
 }
 
@@ -258,28 +258,28 @@ TEST(FormatSteps, StepsAndTheArgumentsTheyTake)
     };
     const Row rows[] = {
         {__LINE__, "", {}},
-        {__LINE__, "ab%d", {{STEP_LITERAL, 2, {}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}}},
-        {__LINE__, "%%x%%", {{STEP_PERCENT, 2, {}}, {STEP_LITERAL, 1, {}}, {STEP_PERCENT, 2, {}}}},
+        {__LINE__, "ab%d", {{OUTPUT_STEP_LITERAL, 2, {}}, {OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}}},
+        {__LINE__, "%%x%%", {{OUTPUT_STEP_PERCENT, 2, {}}, {OUTPUT_STEP_LITERAL, 1, {}}, {OUTPUT_STEP_PERCENT, 2, {}}}},
         {__LINE__, "%i%u%Z%o%x%X",
-         {{STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}},
-          {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}},
-          {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}}},
+         {{OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_INTEGER}},
+          {OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_INTEGER}},
+          {OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}}},
         {__LINE__, "%-*.*s|",
-         {{STEP_CONVERSION, 6, {ARGUMENT_WIDTH, ARGUMENT_PRECISION, ARGUMENT_STRING}}, {STEP_LITERAL, 1, {}}}},
-        {__LINE__, "%.*c%0*p", {{STEP_CONVERSION, 4, {ARGUMENT_PRECISION, ARGUMENT_CHARACTER}},
-                                {STEP_CONVERSION, 4, {ARGUMENT_WIDTH, ARGUMENT_POINTER}}}},
+         {{OUTPUT_STEP_CONVERSION, 6, {ARGUMENT_WIDTH, ARGUMENT_PRECISION, ARGUMENT_STRING}}, {OUTPUT_STEP_LITERAL, 1, {}}}},
+        {__LINE__, "%.*c%0*p", {{OUTPUT_STEP_CONVERSION, 4, {ARGUMENT_PRECISION, ARGUMENT_CHARACTER}},
+                                {OUTPUT_STEP_CONVERSION, 4, {ARGUMENT_WIDTH, ARGUMENT_POINTER}}}},
         // 'n' stores 16 bits only for an 'h' without an 'l'.
         {__LINE__, "%hn%hln%lhn%Ln%n",
-         {{STEP_CONVERSION, 3, {ARGUMENT_SHORT_COUNT}}, {STEP_CONVERSION, 4, {ARGUMENT_COUNT}},
-          {STEP_CONVERSION, 4, {ARGUMENT_COUNT}}, {STEP_CONVERSION, 3, {ARGUMENT_COUNT}},
-          {STEP_CONVERSION, 2, {ARGUMENT_COUNT}}}},
+         {{OUTPUT_STEP_CONVERSION, 3, {ARGUMENT_SHORT_COUNT}}, {OUTPUT_STEP_CONVERSION, 4, {ARGUMENT_COUNT}},
+          {OUTPUT_STEP_CONVERSION, 4, {ARGUMENT_COUNT}}, {OUTPUT_STEP_CONVERSION, 3, {ARGUMENT_COUNT}},
+          {OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_COUNT}}}},
         // Floating-point and echoed conversions take nothing but their stars.
         {__LINE__, "%5.2f%q%*k",
-         {{STEP_CONVERSION, 5, {}}, {STEP_CONVERSION, 2, {}}, {STEP_CONVERSION, 3, {ARGUMENT_WIDTH}}}},
+         {{OUTPUT_STEP_CONVERSION, 5, {}}, {OUTPUT_STEP_CONVERSION, 2, {}}, {OUTPUT_STEP_CONVERSION, 3, {ARGUMENT_WIDTH}}}},
         // A run stops at the next '%' after its first byte, and a format
         // that ends inside a specification ends the step at the NUL.
-        {__LINE__, "%5%abc%-5", {{STEP_CONVERSION, 3, {}}, {STEP_LITERAL, 3, {}}, {STEP_CONVERSION, 3, {}}}},
-        {__LINE__, "%*", {{STEP_CONVERSION, 2, {ARGUMENT_WIDTH}}}},
+        {__LINE__, "%5%abc%-5", {{OUTPUT_STEP_CONVERSION, 3, {}}, {OUTPUT_STEP_LITERAL, 3, {}}, {OUTPUT_STEP_CONVERSION, 3, {}}}},
+        {__LINE__, "%*", {{OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_WIDTH}}}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE("row at line " + std::to_string(row.line) + ": " + row.format);
@@ -293,8 +293,8 @@ TEST(FormatSteps, HighBytesInTheCLocale)
     // says so (Windows), one step each; elsewhere it is no character and
     // starts a literal run, which goes on over the next high byte.
     const std::vector<StepRow> single_bytes = {
-        {STEP_MULTIBYTE, 1, {}}, {STEP_MULTIBYTE, 1, {}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}};
-    const std::vector<StepRow> no_characters = {{STEP_LITERAL, 2, {}}, {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}};
+        {OUTPUT_STEP_MULTIBYTE, 1, {}}, {OUTPUT_STEP_MULTIBYTE, 1, {}}, {OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}};
+    const std::vector<StepRow> no_characters = {{OUTPUT_STEP_LITERAL, 2, {}}, {OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}};
     bool characters = std::mblen("\xC3", 1) == 1;
     EXPECT_EQ(read_steps("\xC3\xA9%d"), characters ? single_bytes : no_characters);
 }
@@ -306,16 +306,16 @@ TEST(FormatSteps, MultibyteCharactersFollowTheLocaleAtRunTime)
     // A character is one step; a byte that starts none begins a literal run.
     std::vector<StepRow> steps = read_steps("\xC3\xA9\xC3\xA9%d\xA9x");
     std::setlocale(LC_ALL, "C");
-    const std::vector<StepRow> expected = {{STEP_MULTIBYTE, 2, {}}, {STEP_MULTIBYTE, 2, {}},
-                                           {STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {STEP_LITERAL, 2, {}}};
+    const std::vector<StepRow> expected = {{OUTPUT_STEP_MULTIBYTE, 2, {}}, {OUTPUT_STEP_MULTIBYTE, 2, {}},
+                                           {OUTPUT_STEP_CONVERSION, 2, {ARGUMENT_INTEGER}}, {OUTPUT_STEP_LITERAL, 2, {}}};
     EXPECT_EQ(steps, expected);
 }
 
 // While compiling there is no locale: no byte starts a multibyte character.
 constexpr const char HIGH_BYTES[] = "\xC3\xA9xyzabcdefghij%d";
-static_assert(ansi_read_output_step(HIGH_BYTES).kind == STEP_LITERAL);
+static_assert(ansi_read_output_step(HIGH_BYTES).kind == OUTPUT_STEP_LITERAL);
 static_assert(ansi_read_output_step(HIGH_BYTES).end == HIGH_BYTES + 15);
-static_assert(ansi_read_output_step(HIGH_BYTES + 15).kind == STEP_CONVERSION);
+static_assert(ansi_read_output_step(HIGH_BYTES + 15).kind == OUTPUT_STEP_CONVERSION);
 
 TEST(FormatSteps, LiteralRunEnds)
 {

@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,15 @@
 namespace {
 
 std::atomic<int> measuring_calls{0};
+
+int scan_args(RecordingStream *stream, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = tarv_ANSIfscanf(stream, recording_get, recording_unget, format, &ap);
+    va_end(ap);
+    return result;
+}
 
 } // namespace
 
@@ -31,7 +41,7 @@ extern "C" int mblen(const char *s, size_t n) noexcept
 
 namespace {
 
-TEST(OutputSharedState, MultibyteCharactersAreMeasuredWithoutMblen)
+TEST(SharedMultibyteState, MultibyteCharactersAreMeasuredWithoutMblen)
 {
     if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr && std::setlocale(LC_ALL, "C.utf8") == nullptr)
         GTEST_SKIP() << "no UTF-8 locale";
@@ -48,6 +58,23 @@ TEST(OutputSharedState, MultibyteCharactersAreMeasuredWithoutMblen)
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(result, 10);
     EXPECT_EQ(sink.chars, signed_values("\xC3\xA9" "7\xE2\x82\xAC%\xA9%\xFA"));
+    EXPECT_EQ(measuring_calls, 0);
+}
+
+// The reader splits a format with the same function as the writer, so it
+// stays off the shared state too.
+TEST(SharedMultibyteState, ReaderMeasuresWithoutMblen)
+{
+    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr && std::setlocale(LC_ALL, "C.utf8") == nullptr)
+        GTEST_SKIP() << "no UTF-8 locale";
+    measuring_calls = 0;
+    RecordingStream stream = recording_stream("\xC3\xA9" "5\xE2\x82\xAC", ReaderKind::Signed);
+    int value = -1;
+    int result = scan_args(&stream, "\xC3\xA9%d\xE2\x82\xAC", &value);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(recording_rest(stream), "");
     EXPECT_EQ(measuring_calls, 0);
 }
 
