@@ -10,7 +10,9 @@
 //     tarv::format_error::argument<2, 'd'>::needs_an_integer_of_at_most_32_bits()
 // A format only known at run time is passed as tarv::runtime(text): it is
 // checked by the same rules when the call is made, and a call whose arguments
-// do not fit returns -1 without reaching the library.
+// do not fit returns -1 without reaching the library. Such a format given
+// directly (a const char* variable, a local array) is a compile error that
+// says so: format_error::format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime.
 //
 // What each conversion accepts.
 //   print:
