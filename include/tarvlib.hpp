@@ -10,7 +10,9 @@
 //     tarv::format_error::argument<2, 'd'>::needs_an_integer_of_at_most_32_bits()
 // A format only known at run time is passed as tarv::runtime(text): it is
 // checked by the same rules when the call is made, and a call whose arguments
-// do not fit returns -1 without reaching the library.
+// do not fit returns -1 without reaching the library. Such a format given
+// directly (a const char* variable, a local array) is a compile error that
+// says so: format_error::format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime.
 //
 // What each conversion accepts.
 //   print:
@@ -166,41 +168,138 @@ concept character_source = line_source<S> && requires(S &s, int ch) { s.unget(ch
 
 // ---------------------------------------------------------------- checking
 
+// How a checked format becomes a compile error that names the argument.
+//
+// print and scan take their format as a print_format or scan_format
+// (basic_checked_format, further down). Given a literal, its constructor is
+// consteval, so it runs while compiling:
+//   1. argument_types<Args...>() describes each argument's type as an
+//      ArgumentType: one bit for each kind of the list below that the type
+//      is, and the length of a char array given directly.
+//   2. check_print or check_scan reads the format with the library's own
+//      reading and hands the arguments out in order, each to the kind its
+//      conversion asks for. The first argument that is not of that kind
+//      stops the check with a FormatCheck: the kind's Problem, the argument's
+//      number (counted from 1 after the format) and the conversion byte ('*'
+//      for a '*' width or precision).
+//   3. raise<Count>(check) turns that number and byte, known only as values,
+//      into template arguments: it compares them with every possible number
+//      and every conversion byte, and where both match it calls
+//      raise_argument<2, 'd'>, which calls the Problem's error function,
+//      format_error::argument<2, 'd'>::needs_an_integer_of_at_most_32_bits().
+//   4. The error functions are declared only, never defined, and are not
+//      constexpr. A call to one cannot be part of a constant expression, so
+//      the consteval constructor fails, and the compiler's message names the
+//      function it reached, template arguments included:
+//          ...needs_an_integer_of_at_most_32_bits() [with int Argument = 2; char Conversion = 'd']
+//      When the check finds no problem, no such call is reached.
+// The format itself is read first through
+// format_error::format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime:
+// when its address or its bytes are only known at run time, the constant
+// evaluation stops inside that function, and the message names it.
+//
+// tarv::runtime(text) selects the other constructor, which is not consteval:
+// the same check runs when the call is made, nothing is raised, and a
+// problem only marks the format unusable, so that print and scan return -1
+// without calling the library.
+
+namespace detail {
+
+template <class T, class... U>
+inline constexpr bool is_one_of = (std::is_same_v<T, U> || ...);
+
+template <class D>
+constexpr bool is_integer_of_at_most_32_bits()
+{
+    if constexpr (std::is_integral_v<D> || std::is_enum_v<D>)
+        return sizeof(D) <= 4;
+    else
+        return false;
+}
+
+template <class D>
+inline constexpr bool is_object_pointer = std::is_pointer_v<D> && !std::is_function_v<std::remove_pointer_t<D>>;
+
+// A pointer to exactly one of U (a pointer to const U is another type).
+template <class D, class... U>
+inline constexpr bool points_to = std::is_pointer_v<D> && is_one_of<std::remove_pointer_t<D>, U...>;
+
+}  // namespace detail
+
+// The kinds of argument, one row each: the Problem an argument that is not
+// of the kind gives, the compile error that names it, and the test that an
+// argument type is of the kind. In a test, D is the type as it is passed
+// (decayed) and T as it is written, so that an array is still an array. A
+// row whose test is `false` is a problem that no type settles on its own (an
+// argument that is missing, a width that an array does not fit). Floating
+// reads the other way: the writer refuses an argument that is of that kind,
+// wherever it stands.
+// Adding a kind is a row here; check_print or check_scan then names its
+// Problem where a conversion takes such an argument.
+#define TARV_HPP_ARGUMENT_KINDS(KIND)                                                                          \
+    KIND(Missing, is_missing, false)                                                                          \
+    KIND(Floating, is_floating_point_but_the_writer_has_no_floating_point_output, std::is_floating_point_v<D>) \
+    KIND(NeedsInteger, needs_an_integer_of_at_most_32_bits, is_integer_of_at_most_32_bits<D>())               \
+    KIND(NeedsString, needs_a_char_pointer_or_string_or_null,                                                 \
+         (points_to<D, char, const char> || is_one_of<D, std::string, std::nullptr_t>))                        \
+    KIND(NeedsPointer, needs_a_pointer, (is_object_pointer<D> || std::is_null_pointer_v<D>))                  \
+    KIND(NeedsIntPointer, needs_an_int_pointer, (points_to<D, int>))                                          \
+    KIND(NeedsShortPointer, needs_a_short_pointer, (points_to<D, short>))                                     \
+    KIND(NeedsIntOrUnsignedPointer, needs_an_int_or_unsigned_pointer, (points_to<D, int, unsigned>))          \
+    KIND(NeedsShortOrUnsignedShortPointer, needs_a_short_or_unsigned_short_pointer,                           \
+         (points_to<D, short, unsigned short>))                                                               \
+    KIND(NeedsVoidPointerPointer, needs_a_void_pointer_pointer, (points_to<D, void *, const void *>))         \
+    KIND(NeedsFloatPointer, needs_a_float_pointer, (points_to<D, float>))                                     \
+    KIND(NeedsDoublePointer, needs_a_double_pointer, (points_to<D, double>))                                  \
+    KIND(NeedsCharPointer, needs_a_char_pointer, (points_to<D, char, signed char, unsigned char>))            \
+    KIND(ArrayTooSmall, is_a_char_array_that_the_field_width_does_not_fit, false)                             \
+    KIND(CountDoesNotFit, cannot_hold_the_read_count_that_n_stores_here_when_the_input_ends_early,            \
+         (points_to<D, int, unsigned, float, double, void *, const void *> || std::extent_v<T> >= sizeof(int)))
+
+// Arguments beyond those the format takes.
+#define TARV_HPP_EXTRA_ARGUMENT_PROBLEMS(PROBLEM) \
+    PROBLEM(Extra, is_not_taken_by_any_conversion)  \
+    PROBLEM(ExtraFloating, is_floating_point_but_the_writer_has_no_floating_point_output)
+
+// Problems of the format itself, whatever the arguments.
+#define TARV_HPP_FORMAT_PROBLEMS(PROBLEM)                                                 \
+    PROBLEM(EndsInsideSpecification, format_ends_inside_a_conversion_specification)      \
+    PROBLEM(UnclosedScanset, scanset_has_no_closing_bracket)                             \
+    PROBLEM(EmptyScanset, scanset_is_empty_because_a_leading_bracket_closes_it)          \
+    PROBLEM(ScansetStartsWithPercent, scanset_starts_with_a_percent_sign)
+
 // The names in this namespace are the compile errors of a checked format:
 // the failing call reads, for example,
 //     tarv::format_error::argument<2, 'd'>::needs_an_integer_of_at_most_32_bits()
-// They are declared only, never defined.
 namespace format_error {
 
+#define TARV_HPP_DECLARE_ERROR(problem, error, ...) static void error();
 template <int Argument, char Conversion>
 struct argument {
-    static void is_missing();
-    static void is_floating_point_but_the_writer_has_no_floating_point_output();
-    static void needs_an_integer_of_at_most_32_bits();
-    static void needs_a_char_pointer_or_string_or_null();
-    static void needs_a_pointer();
-    static void needs_an_int_pointer();
-    static void needs_a_short_pointer();
-    static void needs_an_int_or_unsigned_pointer();
-    static void needs_a_short_or_unsigned_short_pointer();
-    static void needs_a_void_pointer_pointer();
-    static void needs_a_float_pointer();
-    static void needs_a_double_pointer();
-    static void needs_a_char_pointer();
-    static void is_a_char_array_that_the_field_width_does_not_fit();
-    static void cannot_hold_the_read_count_that_n_stores_here_when_the_input_ends_early();
+    TARV_HPP_ARGUMENT_KINDS(TARV_HPP_DECLARE_ERROR)
 };
 
 template <int Argument>
 struct extra_argument {
-    static void is_not_taken_by_any_conversion();
-    static void is_floating_point_but_the_writer_has_no_floating_point_output();
+    TARV_HPP_EXTRA_ARGUMENT_PROBLEMS(TARV_HPP_DECLARE_ERROR)
 };
+#undef TARV_HPP_DECLARE_ERROR
 
-void format_ends_inside_a_conversion_specification();
-void scanset_has_no_closing_bracket();
-void scanset_is_empty_because_a_leading_bracket_closes_it();
-void scanset_starts_with_a_percent_sign();
+#define TARV_HPP_DECLARE_ERROR(problem, error) void error();
+TARV_HPP_FORMAT_PROBLEMS(TARV_HPP_DECLARE_ERROR)
+#undef TARV_HPP_DECLARE_ERROR
+
+// The one name here that is defined: a checked format is read through it to
+// its terminator first, so that a format whose address or bytes are only
+// known at run time (a const char* variable, a local array) stops the
+// compiler inside it, and the message says what to write instead.
+constexpr const char *format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime(const char *const &format)
+{
+    if (format)
+        for (const char *p = format; *p != '\0';)
+            ++p;
+    return format;
+}
 
 }  // namespace format_error
 
@@ -208,28 +307,16 @@ namespace detail {
 
 enum class Problem : unsigned char {
     None,
-    Missing,
-    Extra,
-    Floating,
-    ExtraFloating,
-    NeedsInteger,
-    NeedsString,
-    NeedsPointer,
-    NeedsIntPointer,
-    NeedsShortPointer,
-    NeedsIntOrUnsignedPointer,
-    NeedsShortOrUnsignedShortPointer,
-    NeedsVoidPointerPointer,
-    NeedsFloatPointer,
-    NeedsDoublePointer,
-    NeedsCharPointer,
-    ArrayTooSmall,
-    CountDoesNotFit,
-    EndsInsideSpecification,
-    UnclosedScanset,
-    EmptyScanset,
-    ScansetStartsWithPercent,
+#define TARV_HPP_PROBLEM(problem, ...) problem,
+    TARV_HPP_ARGUMENT_KINDS(TARV_HPP_PROBLEM)
+    TARV_HPP_EXTRA_ARGUMENT_PROBLEMS(TARV_HPP_PROBLEM)
+    TARV_HPP_FORMAT_PROBLEMS(TARV_HPP_PROBLEM)
+#undef TARV_HPP_PROBLEM
 };
+
+// The bit of ArgumentType::fits that says a type is of the kind.
+constexpr unsigned kind_bit(Problem kind) { return 1u << static_cast<unsigned>(kind); }
+static_assert(static_cast<unsigned>(Problem::Extra) <= 32, "one bit for each kind of argument");
 
 struct FormatCheck {
     Problem problem = Problem::None;
@@ -237,33 +324,10 @@ struct FormatCheck {
     char conversion = 0;
 };
 
-// What an argument type can stand for, as bits.
-enum : unsigned {
-    FIT_INTEGER = 1u << 0,       // print: an int-sized integer
-    FIT_STRING = 1u << 1,        // print: 's'
-    FIT_POINTER = 1u << 2,       // print: 'p'
-    FIT_INT_POINTER = 1u << 3,   // int* (print 'n', scan integers)
-    FIT_SHORT_POINTER = 1u << 4,
-    FIT_FLOATING = 1u << 5,      // a float or double value
-    FIT_UNSIGNED_POINTER = 1u << 6,
-    FIT_USHORT_POINTER = 1u << 7,
-    FIT_VOID_POINTER_POINTER = 1u << 8,
-    FIT_FLOAT_POINTER = 1u << 9,
-    FIT_DOUBLE_POINTER = 1u << 10,
-    FIT_CHAR_POINTER = 1u << 11,  // scan: a writable byte destination
-};
-
 struct ArgumentType {
-    unsigned fits = 0;
-    std::size_t extent = 0;  // elements of a char array given directly, else 0
+    unsigned fits = 0;       // kind_bit of every kind the type is of
+    std::size_t extent = 0;  // elements of an array given directly, else 0
 };
-
-template <class T, class... U>
-inline constexpr bool is_one_of = (std::is_same_v<T, U> || ...);
-
-template <class T>
-inline constexpr bool is_character_type =
-    is_one_of<T, bool, char, signed char, unsigned char, wchar_t, char8_t, char16_t, char32_t>;
 
 template <class A>
 constexpr ArgumentType argument_type()
@@ -271,39 +335,12 @@ constexpr ArgumentType argument_type()
     using T = std::remove_reference_t<A>;
     using D = std::decay_t<A>;  // a const array stays read-only once decayed
     ArgumentType type;
-    if constexpr (std::is_floating_point_v<D>) {
-        type.fits = FIT_FLOATING;
-    } else if constexpr (std::is_integral_v<D> || std::is_enum_v<D>) {
-        if (sizeof(D) <= 4)
-            type.fits = FIT_INTEGER;
-    } else if constexpr (std::is_null_pointer_v<D>) {
-        type.fits = FIT_STRING | FIT_POINTER;
-    } else if constexpr (std::is_same_v<D, std::string>) {
-        type.fits = FIT_STRING;
-    } else if constexpr (std::is_pointer_v<D> && !std::is_function_v<std::remove_pointer_t<D>>) {
-        using P = std::remove_pointer_t<D>;
-        type.fits = FIT_POINTER;
-        if constexpr (std::is_same_v<std::remove_const_t<P>, char>)
-            type.fits |= FIT_STRING;
-        if constexpr (std::is_same_v<P, int>)
-            type.fits |= FIT_INT_POINTER;
-        if constexpr (std::is_same_v<P, unsigned>)
-            type.fits |= FIT_UNSIGNED_POINTER;
-        if constexpr (std::is_same_v<P, short>)
-            type.fits |= FIT_SHORT_POINTER;
-        if constexpr (std::is_same_v<P, unsigned short>)
-            type.fits |= FIT_USHORT_POINTER;
-        if constexpr (std::is_same_v<P, float>)
-            type.fits |= FIT_FLOAT_POINTER;
-        if constexpr (std::is_same_v<P, double>)
-            type.fits |= FIT_DOUBLE_POINTER;
-        if constexpr (is_one_of<P, char, signed char, unsigned char>)
-            type.fits |= FIT_CHAR_POINTER;
-        if constexpr (is_one_of<P, void *, const void *>)
-            type.fits |= FIT_VOID_POINTER_POINTER;
-        if constexpr (std::is_array_v<T>)
-            type.extent = std::extent_v<T>;
-    }
+#define TARV_HPP_FITS(problem, error, test) \
+    if constexpr (test)                     \
+        type.fits |= kind_bit(Problem::problem);
+    TARV_HPP_ARGUMENT_KINDS(TARV_HPP_FITS)
+#undef TARV_HPP_FITS
+    type.extent = std::extent_v<T>;
     return type;
 }
 
@@ -313,8 +350,6 @@ constexpr std::array<ArgumentType, sizeof...(Args) + 1> argument_types()
     return {argument_type<Args>()..., ArgumentType{}};
 }
 
-constexpr bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
-
 // Hands out the arguments in order as the format's conversions take them.
 struct ArgumentCursor {
     const ArgumentType *types;
@@ -322,16 +357,16 @@ struct ArgumentCursor {
     bool printing;  // a floating value is then a problem of its own
     int next = 0;
 
-    // Takes the next argument for conversion, which must fit `need`.
-    constexpr FormatCheck take(unsigned need, Problem otherwise, char conversion)
+    // Takes the next argument for conversion, which must be of the kind.
+    constexpr FormatCheck take(Problem kind, char conversion)
     {
         if (next == count)
             return {Problem::Missing, next + 1, conversion};
         const ArgumentType &type = types[next++];
-        if (printing && (type.fits & FIT_FLOATING))
+        if (printing && (type.fits & kind_bit(Problem::Floating)))
             return {Problem::Floating, next, conversion};
-        if (!(type.fits & need))
-            return {otherwise, next, conversion};
+        if (!(type.fits & kind_bit(kind)))
+            return {kind, next, conversion};
         return {};
     }
     // Called at the end of the format: every argument must have been taken.
@@ -339,27 +374,41 @@ struct ArgumentCursor {
     {
         if (next == count)
             return {};
-        bool floating = printing && (types[next].fits & FIT_FLOATING);
+        bool floating = printing && (types[next].fits & kind_bit(Problem::Floating));
         return {floating ? Problem::ExtraFloating : Problem::Extra, next + 1, 0};
     }
 };
 
-// What a print argument of each kind must fit, and the problem otherwise.
-struct PrintNeed {
-    unsigned fits;
-    Problem otherwise;
-};
-
-constexpr PrintNeed print_need(PrintArgument argument)
+// The kind of argument the writer takes for each of a step's arguments.
+constexpr Problem print_kind(PrintArgument argument)
 {
     switch (argument) {
-    case ARGUMENT_STRING: return {FIT_STRING, Problem::NeedsString};
-    case ARGUMENT_POINTER: return {FIT_POINTER, Problem::NeedsPointer};
-    case ARGUMENT_COUNT: return {FIT_INT_POINTER, Problem::NeedsIntPointer};
-    case ARGUMENT_SHORT_COUNT: return {FIT_SHORT_POINTER, Problem::NeedsShortPointer};
-    default: return {FIT_INTEGER, Problem::NeedsInteger};  // '*' widths, integers, 'c'
+    case ARGUMENT_STRING: return Problem::NeedsString;
+    case ARGUMENT_POINTER: return Problem::NeedsPointer;
+    case ARGUMENT_COUNT: return Problem::NeedsIntPointer;
+    case ARGUMENT_SHORT_COUNT: return Problem::NeedsShortPointer;
+    default: return Problem::NeedsInteger;  // '*' widths, integers, 'c'
     }
 }
+
+// The kind of destination the reader stores through for a step, or None.
+constexpr Problem scan_kind(const ScanStep &step)
+{
+    const bool is_signed = step.spec.conversion == 'd' || step.spec.conversion == 'i';
+    switch (ansi_destination_kind(step)) {
+    case DESTINATION_INT: return is_signed ? Problem::NeedsIntPointer : Problem::NeedsIntOrUnsignedPointer;
+    case DESTINATION_SHORT:
+        return is_signed ? Problem::NeedsShortPointer : Problem::NeedsShortOrUnsignedShortPointer;
+    case DESTINATION_POINTER: return Problem::NeedsVoidPointerPointer;
+    case DESTINATION_FLOAT: return Problem::NeedsFloatPointer;
+    case DESTINATION_DOUBLE: return Problem::NeedsDoublePointer;
+    case DESTINATION_CHARS:
+    case DESTINATION_TEXT: return Problem::NeedsCharPointer;
+    case DESTINATION_COUNT: return Problem::NeedsIntPointer;
+    default: return Problem::None;  // '%%', ignored conversions and '*' take nothing
+    }
+}
+
 
 // Reads the format with the writer's own reading (tarvlib/output_format.hpp)
 // and hands out an argument for each one a step takes.
@@ -377,8 +426,7 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
         const int need_count = ansi_step_arguments(step, needs);
         for (int i = 0; i < need_count; ++i) {
             const bool star = needs[i] == ARGUMENT_WIDTH || needs[i] == ARGUMENT_PRECISION;
-            const PrintNeed need = print_need(needs[i]);
-            FormatCheck c = arguments.take(need.fits, need.otherwise, star ? '*' : step.parsed.spec.conversion);
+            FormatCheck c = arguments.take(print_kind(needs[i]), star ? '*' : step.parsed.spec.conversion);
             if (c.problem != Problem::None)
                 return c;
         }
@@ -421,46 +469,17 @@ constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, 
             p = after;
         }
         const char conversion = static_cast<char>(step.spec.conversion);
-        FormatCheck c;
-        switch (ansi_destination_kind(step)) {
-        case DESTINATION_INT:
-            c = conversion == 'd' || conversion == 'i'
-                    ? arguments.take(FIT_INT_POINTER, Problem::NeedsIntPointer, conversion)
-                    : arguments.take(FIT_INT_POINTER | FIT_UNSIGNED_POINTER, Problem::NeedsIntOrUnsignedPointer,
-                                     conversion);
-            break;
-        case DESTINATION_SHORT:
-            c = conversion == 'd' || conversion == 'i'
-                    ? arguments.take(FIT_SHORT_POINTER, Problem::NeedsShortPointer, conversion)
-                    : arguments.take(FIT_SHORT_POINTER | FIT_USHORT_POINTER,
-                                     Problem::NeedsShortOrUnsignedShortPointer, conversion);
-            break;
-        case DESTINATION_POINTER:
-            c = arguments.take(FIT_VOID_POINTER_POINTER, Problem::NeedsVoidPointerPointer, conversion);
-            break;
-        case DESTINATION_FLOAT:
-            c = arguments.take(FIT_FLOAT_POINTER, Problem::NeedsFloatPointer, conversion);
-            break;
-        case DESTINATION_DOUBLE:
-            c = arguments.take(FIT_DOUBLE_POINTER, Problem::NeedsDoublePointer, conversion);
-            break;
-        case DESTINATION_CHARS:
-        case DESTINATION_TEXT:
-            c = arguments.take(FIT_CHAR_POINTER, Problem::NeedsCharPointer, conversion);
-            if (c.problem == Problem::None) {
-                // An array must hold the most the reader may store: its
-                // width as the reader reads it, however many digits.
-                std::size_t extent = types[arguments.next - 1].extent;
-                long long most = ansi_destination_bytes(step);
-                if (extent != 0 && (most < 0 || static_cast<unsigned long long>(most) > extent))
-                    c = {Problem::ArrayTooSmall, arguments.next, conversion};
-            }
-            break;
-        case DESTINATION_COUNT:
-            c = arguments.take(FIT_INT_POINTER, Problem::NeedsIntPointer, conversion);
-            break;
-        default:  // '%%', ignored conversions and '*' take nothing
-            break;
+        const Problem kind = scan_kind(step);
+        if (kind == Problem::None)
+            continue;
+        FormatCheck c = arguments.take(kind, conversion);
+        if (c.problem == Problem::None && kind == Problem::NeedsCharPointer) {
+            // An array must hold the most the reader may store: its width as
+            // the reader reads it, however many digits.
+            std::size_t extent = types[arguments.next - 1].extent;
+            long long most = ansi_destination_bytes(step);
+            if (extent != 0 && (most < 0 || static_cast<unsigned long long>(most) > extent))
+                c = {Problem::ArrayTooSmall, arguments.next, conversion};
         }
         if (c.problem != Problem::None)
             return c;
@@ -477,52 +496,35 @@ constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, 
     ansi_every_destination(format, bytes, count, [&](int i, const ScanStep &step) {
         if (late.problem != Problem::None || ansi_destination_kind(step) != DESTINATION_COUNT)
             return;
-        const ArgumentType &type = types[i];
-        constexpr unsigned int_sized = FIT_INT_POINTER | FIT_UNSIGNED_POINTER | FIT_FLOAT_POINTER |
-                                       FIT_DOUBLE_POINTER | FIT_VOID_POINTER_POINTER;
-        if (!(type.fits & int_sized) && type.extent < sizeof(int))
+        if (!(types[i].fits & kind_bit(Problem::CountDoesNotFit)))
             late = {Problem::CountDoesNotFit, i + 1, 'n'};
     });
     return late;
 }
 
-// Turning a failed check into a compile error: the call below is not a
-// constant expression, so the compiler names the function it reached.
+// The raise functions below turn a FormatCheck into a call of its error
+// function; see "How a checked format becomes a compile error" above.
 template <int Argument, char Conversion>
 constexpr void raise_argument(Problem problem)
 {
-    using E = format_error::argument<Argument, Conversion>;
-    switch (problem) {
-    case Problem::Missing: E::is_missing(); break;
-    case Problem::Floating: E::is_floating_point_but_the_writer_has_no_floating_point_output(); break;
-    case Problem::NeedsInteger: E::needs_an_integer_of_at_most_32_bits(); break;
-    case Problem::NeedsString: E::needs_a_char_pointer_or_string_or_null(); break;
-    case Problem::NeedsPointer: E::needs_a_pointer(); break;
-    case Problem::NeedsIntPointer: E::needs_an_int_pointer(); break;
-    case Problem::NeedsShortPointer: E::needs_a_short_pointer(); break;
-    case Problem::NeedsIntOrUnsignedPointer: E::needs_an_int_or_unsigned_pointer(); break;
-    case Problem::NeedsShortOrUnsignedShortPointer: E::needs_a_short_or_unsigned_short_pointer(); break;
-    case Problem::NeedsVoidPointerPointer: E::needs_a_void_pointer_pointer(); break;
-    case Problem::NeedsFloatPointer: E::needs_a_float_pointer(); break;
-    case Problem::NeedsDoublePointer: E::needs_a_double_pointer(); break;
-    case Problem::NeedsCharPointer: E::needs_a_char_pointer(); break;
-    case Problem::ArrayTooSmall: E::is_a_char_array_that_the_field_width_does_not_fit(); break;
-    case Problem::CountDoesNotFit:
-        E::cannot_hold_the_read_count_that_n_stores_here_when_the_input_ends_early();
-        break;
-    default: break;
-    }
+#define TARV_HPP_RAISE(kind, error, ...) \
+    if (problem == Problem::kind)        \
+        format_error::argument<Argument, Conversion>::error();
+    TARV_HPP_ARGUMENT_KINDS(TARV_HPP_RAISE)
+#undef TARV_HPP_RAISE
 }
 
+// Every byte that a conversion taking an argument may end with, and '*'.
 inline constexpr char CHECKED_CONVERSIONS[] = "diuZoxXpcsn*eEfgG[";
 
 template <int Argument>
 constexpr void raise_at(const FormatCheck &check)
 {
-    if (check.problem == Problem::Extra)
-        format_error::extra_argument<Argument>::is_not_taken_by_any_conversion();
-    if (check.problem == Problem::ExtraFloating)
-        format_error::extra_argument<Argument>::is_floating_point_but_the_writer_has_no_floating_point_output();
+#define TARV_HPP_RAISE(name, error)         \
+    if (check.problem == Problem::name) \
+        format_error::extra_argument<Argument>::error();
+    TARV_HPP_EXTRA_ARGUMENT_PROBLEMS(TARV_HPP_RAISE)
+#undef TARV_HPP_RAISE
     [&]<std::size_t... K>(std::index_sequence<K...>) {
         ((check.conversion == CHECKED_CONVERSIONS[K]
               ? raise_argument<Argument, CHECKED_CONVERSIONS[K]>(check.problem)
@@ -535,14 +537,13 @@ constexpr void raise_at(const FormatCheck &check)
 template <std::size_t Count>
 constexpr void raise(const FormatCheck &check)
 {
-    switch (check.problem) {
-    case Problem::None: return;
-    case Problem::EndsInsideSpecification: format_error::format_ends_inside_a_conversion_specification(); return;
-    case Problem::UnclosedScanset: format_error::scanset_has_no_closing_bracket(); return;
-    case Problem::EmptyScanset: format_error::scanset_is_empty_because_a_leading_bracket_closes_it(); return;
-    case Problem::ScansetStartsWithPercent: format_error::scanset_starts_with_a_percent_sign(); return;
-    default: break;
-    }
+    if (check.problem == Problem::None)
+        return;
+#define TARV_HPP_RAISE(name, error)         \
+    if (check.problem == Problem::name) \
+        return format_error::error();
+    TARV_HPP_FORMAT_PROBLEMS(TARV_HPP_RAISE)
+#undef TARV_HPP_RAISE
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((check.argument == static_cast<int>(I) + 1 ? raise_at<static_cast<int>(I) + 1>(check) : void()), ...);
     }(std::make_index_sequence<Count + 1>{});
@@ -692,7 +693,8 @@ class basic_checked_format {
 public:
     template <class T>
         requires std::is_convertible_v<const T &, const char *>
-    consteval basic_checked_format(const T &text) : text_(text)
+    consteval basic_checked_format(const T &text)
+        : text_(format_error::format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime(text))
     {
         constexpr auto types = detail::argument_types<Args...>();
         detail::raise<sizeof...(Args)>(Check(text_, types.data(), sizeof...(Args)));
@@ -780,5 +782,8 @@ char *get_line(Source &&source, char (&buf)[N])
 }  // namespace tarv
 
 #undef TARV_HPP_EXCEPTIONS
+#undef TARV_HPP_ARGUMENT_KINDS
+#undef TARV_HPP_EXTRA_ARGUMENT_PROBLEMS
+#undef TARV_HPP_FORMAT_PROBLEMS
 
 #endif

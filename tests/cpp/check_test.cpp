@@ -3,6 +3,8 @@
 // one takes.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 
 #include "tarvlib.hpp"
@@ -182,6 +184,70 @@ void run(const CheckCase *cases, size_t n)
 
 TEST(FormatCheck, Print) { run(print_cases, std::size(print_cases)); }
 TEST(FormatCheck, Scan) { run(scan_cases, std::size(scan_cases)); }
+
+// Which kinds of argument each type is of, exactly: a kind's test that is
+// too wide or too narrow shows here even where no check row reaches it.
+using tarv::detail::ArgumentType;
+
+constexpr unsigned kinds(std::initializer_list<Problem> list)
+{
+    unsigned bits = 0;
+    for (Problem kind : list)
+        bits |= tarv::detail::kind_bit(kind);
+    return bits;
+}
+
+struct KindCase {
+    int line;
+    ArgumentType (*type)();
+    unsigned fits;
+};
+
+using P = Problem;
+const KindCase kind_cases[] = {
+    {__LINE__, tarv::detail::argument_type<int>, kinds({P::NeedsInteger})},
+    {__LINE__, tarv::detail::argument_type<Plain>, kinds({P::NeedsInteger})},
+    {__LINE__, tarv::detail::argument_type<long long>, 0},
+    {__LINE__, tarv::detail::argument_type<Wide>, 0},
+    {__LINE__, tarv::detail::argument_type<double>, kinds({P::Floating})},
+    {__LINE__, tarv::detail::argument_type<std::string>, kinds({P::NeedsString})},
+    {__LINE__, tarv::detail::argument_type<std::nullptr_t>, kinds({P::NeedsString, P::NeedsPointer})},
+    {__LINE__, tarv::detail::argument_type<const char *>, kinds({P::NeedsString, P::NeedsPointer})},
+    {__LINE__, tarv::detail::argument_type<char *>, kinds({P::NeedsString, P::NeedsPointer, P::NeedsCharPointer})},
+    {__LINE__, tarv::detail::argument_type<unsigned char *>, kinds({P::NeedsPointer, P::NeedsCharPointer})},
+    // A char array holds the count an 'n' may store into it from 4 bytes on.
+    {__LINE__, tarv::detail::argument_type<char (&)[3]>,
+     kinds({P::NeedsString, P::NeedsPointer, P::NeedsCharPointer})},
+    {__LINE__, tarv::detail::argument_type<char (&)[4]>,
+     kinds({P::NeedsString, P::NeedsPointer, P::NeedsCharPointer, P::CountDoesNotFit})},
+    {__LINE__, tarv::detail::argument_type<int *>,
+     kinds({P::NeedsPointer, P::NeedsIntPointer, P::NeedsIntOrUnsignedPointer, P::CountDoesNotFit})},
+    {__LINE__, tarv::detail::argument_type<unsigned *>,
+     kinds({P::NeedsPointer, P::NeedsIntOrUnsignedPointer, P::CountDoesNotFit})},
+    {__LINE__, tarv::detail::argument_type<const int *>, kinds({P::NeedsPointer})},
+    {__LINE__, tarv::detail::argument_type<short *>,
+     kinds({P::NeedsPointer, P::NeedsShortPointer, P::NeedsShortOrUnsignedShortPointer})},
+    {__LINE__, tarv::detail::argument_type<short (&)[2]>,
+     kinds({P::NeedsPointer, P::NeedsShortPointer, P::NeedsShortOrUnsignedShortPointer})},
+    {__LINE__, tarv::detail::argument_type<unsigned short *>,
+     kinds({P::NeedsPointer, P::NeedsShortOrUnsignedShortPointer})},
+    {__LINE__, tarv::detail::argument_type<void **>,
+     kinds({P::NeedsPointer, P::NeedsVoidPointerPointer, P::CountDoesNotFit})},
+    {__LINE__, tarv::detail::argument_type<float *>,
+     kinds({P::NeedsPointer, P::NeedsFloatPointer, P::CountDoesNotFit})},
+    {__LINE__, tarv::detail::argument_type<double *>,
+     kinds({P::NeedsPointer, P::NeedsDoublePointer, P::CountDoesNotFit})},
+    {__LINE__, tarv::detail::argument_type<long double *>, kinds({P::NeedsPointer})},
+    {__LINE__, tarv::detail::argument_type<void (*)()>, 0},
+};
+
+TEST(FormatCheck, KindsOfEachType)
+{
+    for (const KindCase &c : kind_cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(c.type().fits, c.fits);
+    }
+}
 
 // The compile-time path runs the same checks.
 constexpr auto one_int = tarv::detail::argument_types<int>();

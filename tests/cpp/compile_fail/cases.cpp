@@ -86,6 +86,12 @@ void calls(const char *text_from_elsewhere)
     tarv::print(out, "100%");
 #elif defined(CASE_print_format_not_constant) // expect: is not a constant expression
     tarv::print(out, text_from_elsewhere, 1);
+#elif defined(CASE_print_format_pointer_known_at_run_time) // expect: format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime
+    const char *format = text_from_elsewhere;
+    tarv::print(out, format, 1);
+#elif defined(CASE_scan_format_in_local_array) // expect: format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime
+    char format[] = "%d";
+    tarv::scan(in, format, &count);
 #elif defined(CASE_print_not_a_sink) // expect: character_sink
     tarv::print(in, "x");
 #elif defined(CASE_scan_missing_destination) // expect: is_missing() [with int Argument = 2; char Conversion = 's']
@@ -169,6 +175,10 @@ void calls(const char *text_from_elsewhere)
     tarv::print(out, "%s %s %s %s", name, word, static_cast<const char *>(word), nullptr);
     tarv::print(out, "%p %p %p %p", &count, static_cast<const void *>(word), nullptr, word);
     tarv::print(out, "%n %hn %hln %Ln", &count, &small, &count, &count);
+    static constexpr const char *known_format = "%d|%s";
+    tarv::print(out, known_format, 1, "x");
+    static constexpr char known_array[] = "%7s";
+    tarv::scan(in, known_array, word);
     tarv::print(out, "%f %e %E %g %G %5.2lf %d", 1);
     tarv::print(out, "%% %5%% %q %*k %F", 3);
     tarv::print([](int) { return 0; }, "%d", 1);
