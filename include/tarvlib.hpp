@@ -514,8 +514,30 @@ constexpr void raise_argument(Problem problem)
 #undef TARV_HPP_RAISE
 }
 
-// Every byte that a conversion taking an argument may end with, and '*'.
-inline constexpr char CHECKED_CONVERSIONS[] = "diuZoxXpcsn*eEfgG[";
+// Every byte that a check can name in an error: '*', and the conversion
+// bytes the two readings' tables give a conversion of their own (the
+// floating-point ones included, which a print check names when it meets a
+// floating-point argument). A conversion added to a table is named here
+// without more ado.
+struct CheckedConversions {
+    char bytes[256];
+    std::size_t count;
+};
+
+constexpr CheckedConversions make_checked_conversions()
+{
+    CheckedConversions list{};
+    list.bytes[list.count++] = '*';
+    for (int byte = 1; byte < 256; ++byte) {
+        bool prints = OUTPUT_CONVERSIONS.conversion[byte].kind != PRINT_ECHO;
+        ScanConversionKind scans = ansi_scan_conversion(static_cast<unsigned char>(byte)).kind;
+        if (prints || (scans != CONVERT_IGNORED && scans != CONVERT_PERCENT))
+            list.bytes[list.count++] = static_cast<char>(byte);
+    }
+    return list;
+}
+
+inline constexpr CheckedConversions CHECKED_CONVERSIONS = make_checked_conversions();
 
 template <int Argument>
 constexpr void raise_at(const FormatCheck &check)
@@ -526,11 +548,11 @@ constexpr void raise_at(const FormatCheck &check)
     TARV_HPP_EXTRA_ARGUMENT_PROBLEMS(TARV_HPP_RAISE)
 #undef TARV_HPP_RAISE
     [&]<std::size_t... K>(std::index_sequence<K...>) {
-        ((check.conversion == CHECKED_CONVERSIONS[K]
-              ? raise_argument<Argument, CHECKED_CONVERSIONS[K]>(check.problem)
+        ((check.conversion == CHECKED_CONVERSIONS.bytes[K]
+              ? raise_argument<Argument, CHECKED_CONVERSIONS.bytes[K]>(check.problem)
               : void()),
          ...);
-    }(std::make_index_sequence<sizeof CHECKED_CONVERSIONS - 1>{});
+    }(std::make_index_sequence<CHECKED_CONVERSIONS.count>{});
 }
 
 // Arguments are numbered up to one past the last (a missing one).
