@@ -36,9 +36,26 @@ __attribute__((noinline)) int glibc(const char *text, const char *format, ...)
 }
 
 constexpr int ROUNDS = 10000;
+
+struct Case {
+    const char *name;
+    void (*library)(), (*glibc)(), (*floor)();
+    int reads;
+};
+
+#define TEN_TIMES(...) __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__
+#define HUNDRED_TIMES(...) TEN_TIMES(TEN_TIMES(__VA_ARGS__))
+#define WORD_40 "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"
+#define WORD_1000 TEN_TIMES(WORD_40) TEN_TIMES(WORD_40) WORD_40 WORD_40 WORD_40 WORD_40 WORD_40 " "
+#define TEN_FROM(n) &field[n], &field[n + 1], &field[n + 2], &field[n + 3], &field[n + 4], &field[n + 5], \
+                    &field[n + 6], &field[n + 7], &field[n + 8], &field[n + 9]
+#define HUNDRED_DESTINATIONS TEN_FROM(0), TEN_FROM(10), TEN_FROM(20), TEN_FROM(30), TEN_FROM(40), TEN_FROM(50), \
+                             TEN_FROM(60), TEN_FROM(70), TEN_FROM(80), TEN_FROM(90)
 int first, second;
 float real;
-char word[128];
+char word[1100];
+int field[100];
+int csv_first, csv_second;
 
 } // namespace
 
@@ -66,17 +83,28 @@ char word[128];
                 ch = get(&memory, 0);                                                                       \
             unreader(ch, &memory, 0);                                                                       \
         }                                                                                                   \
-    }
+    }                                                                                                       \
+    const Case name##_case{#name, name##_library, name##_glibc, name##_floor, reads};
 
 CASE(mixed, "  12345 abcdef 0x1f 3.25\n", 25, "%d %s %x %f", &first, word, &second, &real)
 CASE(word62, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 63, "%s", word)
 CASE(scanset41, "abcdefghijklmnopqrstuvwxyzabcdefghijklmno,", 42, "%[a-z]", word)
 CASE(integer, "-1234567890,", 12, "%d", &first)
+// How cost grows: a 1000-letter word beside the 61-letter one, a hundred
+// conversions beside a few, and a real record read.
+CASE(word1000, WORD_1000, 1001, "%s", word)
+CASE(conversions100, HUNDRED_TIMES("12345 "), 600, HUNDRED_TIMES("%d"), HUNDRED_DESTINATIONS)
+CASE(csv, "tarvlib-reader,4711,-42\n", 25, "%31[^,],%d,%d\n", word, &csv_first, &csv_second)
 
+// Runs every case, and prints the characters each reads for
+// scripts/instructions.sh.
 int main()
 {
-    for (auto run : {mixed_library, mixed_glibc, mixed_floor, word62_library, word62_glibc, word62_floor,
-                     scanset41_library, scanset41_glibc, scanset41_floor, integer_library, integer_glibc,
-                     integer_floor})
-        run();
+    for (const Case *c : {&mixed_case, &word62_case, &scanset41_case, &integer_case, &word1000_case,
+                          &conversions100_case, &csv_case}) {
+        c->library();
+        c->glibc();
+        c->floor();
+        std::printf("%s %d\n", c->name, c->reads);
+    }
 }

@@ -45,7 +45,7 @@ __attribute__((noinline)) int library(Sink *sink, const char *format, ...)
 
 __attribute__((noinline)) int glibc(Sink *sink, const char *format, ...)
 {
-    char buffer[512];
+    char buffer[2048];
     va_list ap;
     va_start(ap, format);
     int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
@@ -55,7 +55,23 @@ __attribute__((noinline)) int glibc(Sink *sink, const char *format, ...)
 
 constexpr int ROUNDS = 10000;
 
+struct Case {
+    const char *name;
+    void (*library)(Sink *), (*glibc)(Sink *), (*floor)(Sink *);
+    int (*chars)();
+};
+
 } // namespace
+
+#define TEN_TIMES(...) __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__
+#define HUNDRED_TIMES(...) TEN_TIMES(TEN_TIMES(__VA_ARGS__))
+#define TEN_VALUES 12345, -678, 9, 1000000, 42, -7, 31337, 2026, 100, 5
+#define HUNDRED_VALUES                                                                                     \
+    TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, \
+        TEN_VALUES
+// 1024 bytes: sixteen lines of 64.
+#define LINE_64 "Plain literal text of sixty-four bytes, and no conversion in it\n"
+#define TEXT_1K TEN_TIMES(LINE_64) LINE_64 LINE_64 LINE_64 LINE_64 LINE_64 LINE_64
 
 #define CASE(name, ...)                                                                                     \
     extern "C" __attribute__((noinline)) void name##_library(Sink *sink)                                   \
@@ -74,24 +90,40 @@ constexpr int ROUNDS = 10000;
     }                                                                                                       \
     extern "C" __attribute__((noinline)) void name##_floor(Sink *sink)                                     \
     {                                                                                                       \
-        char bytes[512];                                                                                    \
+        char bytes[2048];                                                                                    \
         int n = std::snprintf(bytes, sizeof bytes, __VA_ARGS__);                                            \
         for (int i = 0; i < ROUNDS; ++i) {                                                                  \
             sink->length = 0;                                                                               \
             hand_over(sink, bytes, n);                                                                      \
         }                                                                                                   \
-    }
+    }                                                                                                       \
+    int name##_chars()                                                                                      \
+    {                                                                                                       \
+        char bytes[2048];                                                                                   \
+        return std::snprintf(bytes, sizeof bytes, __VA_ARGS__);                                             \
+    }                                                                                                       \
+    const Case name##_case{#name, name##_library, name##_glibc, name##_floor, name##_chars};
 
 CASE(literal60, "The quick brown fox jumps over the lazy dog; pack my box ok.")
 CASE(record, "id=%08d name=%-20s hex=%#x ptr=%p\n", 42, "tarv", 0xbeef, reinterpret_cast<void *>(0x1234))
 CASE(decimal10, "%d", 1234567890)
 CASE(integers, "%d %u %x %o %5d %-5d|", -123456, 4000000000u, 0xdeadbeefu, 0777, 42, -7)
+// How cost grows: a 1 KB literal beside the 60-byte one, a hundred
+// conversions beside a few, and a real log line.
+CASE(literal1k, TEXT_1K)
+CASE(conversions100, HUNDRED_TIMES("%d,"), HUNDRED_VALUES)
+CASE(logline, "[%s] %5d %-10s %08x\n", "2026-12-14 23:30:00", 4711, "request", 0xc0ffeeu)
 
+// Runs every case, and prints the characters each writes for
+// scripts/instructions.sh.
 int main()
 {
     static Sink sink;
-    for (auto run : {literal60_library, literal60_glibc, literal60_floor, record_library, record_glibc,
-                     record_floor, decimal10_library, decimal10_glibc, decimal10_floor, integers_library,
-                     integers_glibc, integers_floor})
-        run(&sink);
+    for (const Case *c : {&literal60_case, &record_case, &decimal10_case, &integers_case, &literal1k_case,
+                          &conversions100_case, &logline_case}) {
+        c->library(&sink);
+        c->glibc(&sink);
+        c->floor(&sink);
+        std::printf("%s %d\n", c->name, c->chars());
+    }
 }
