@@ -207,16 +207,19 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
     if (scanset->negated)
         ++p;
 
+    // A negated set is written negated from the start: the table begins
+    // full of non-members, and each member is written as what it is worth.
+    const bool in = !scanset->negated;
     bool *member = scanset->accepts;
     for (bool &accepted : scanset->accepts)
-        accepted = false;
-    member[0] = true;
+        accepted = !in;
+    member[0] = in;
     bool visible = true;  // no NUL byte has entered the list yet
     bool has_previous = false;
     signed char previous = 0;
     auto add = [&](unsigned char byte) {
         if (visible) {
-            member[byte] = true;
+            member[byte] = in;
             visible = byte != 0;
         }
         previous = static_cast<signed char>(byte);
@@ -234,7 +237,7 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
         // Both ends on one side of the NUL byte: one stretch of the table.
         bool *first = member + (from & 0xFF);
         for (int count = to - from + 1; count > 0; --count)
-            *first++ = true;
+            *first++ = in;
     };
 
     for (;; ++p) {
@@ -258,9 +261,6 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
         }
         add(byte);
     }
-    if (scanset->negated)
-        for (bool &accepted : scanset->accepts)
-            accepted = !accepted;
     return p + 1;
 }
 

@@ -57,6 +57,12 @@ inline void ansi_add_digit(ScannedInteger *field, unsigned value, unsigned base)
         return;
     }
     ++field->digits;
+    // Below 2^59, times a base of at most 16 plus a digit stays within 64
+    // bits: the common case needs no overflow test.
+    if (field->magnitude < uint64_t{1} << 59) {
+        field->magnitude = field->magnitude * base + value;
+        return;
+    }
     if (!field->overflow)
         field->overflow = __builtin_mul_overflow(field->magnitude, base, &field->magnitude) ||
                           __builtin_add_overflow(field->magnitude, value, &field->magnitude);
@@ -222,22 +228,31 @@ ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
         base = 10;
     }
 
+    // The digits go through the text fields' character loop, which keeps
+    // the reader, the stream and the lookahead in registers; the test of
+    // each character also adds its digit.
     if (base == 16) {
-        for (; room > 0 && ansi_is_xdigit(input->lookahead); --room) {
-            ansi_add_digit(&field, ANSI_DIGIT_VALUES.values[input->lookahead & 0xFF], 16);
-            ansi_read_next(input);
-        }
+        auto digit = [&field](int ch) {
+            if (!ansi_is_xdigit(ch))
+                return false;
+            ansi_add_digit(&field, ANSI_DIGIT_VALUES.values[ch & 0xFF], 16);
+            return true;
+        };
+        if (room > 0 && digit(input->lookahead))
+            ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
     } else {
         // Only '0' to '9' can be decimal or octal digits, and '8' and '9'
         // end an octal field.
         const unsigned limit = static_cast<unsigned>(base);
-        for (; room > 0; --room) {
-            unsigned value = static_cast<unsigned>(input->lookahead & 0xFF) - '0';
+        auto digit = [&field, limit](int ch) {
+            unsigned value = static_cast<unsigned>(ch & 0xFF) - '0';
             if (value >= limit)
-                break;
+                return false;
             ansi_add_digit(&field, value, limit);
-            ansi_read_next(input);
-        }
+            return true;
+        };
+        if (room > 0 && digit(input->lookahead))
+            ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
     }
     return ansi_finish_integer(call, spec, &field);
 }
