@@ -9,7 +9,9 @@ namespace {
 inline bool ansi_put_unsigned_bytes(PutCharFn sink, void *stream, const unsigned char *bytes,
                                     const unsigned char *end)
 {
-    for (; end - bytes >= 4; bytes += 4)
+    // Whole rounds are counted up front, so that a round's own bookkeeping
+    // is an add and a test.
+    for (size_t rounds = static_cast<size_t>(end - bytes) / 4; rounds != 0; --rounds, bytes += 4)
         if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
             sink(bytes[3], stream) == -1)
             return false;
