@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "memory_stream.h"
+#include "bench_cases.h"
 #include "tarvlib.h"
 
 namespace {
@@ -43,14 +44,6 @@ struct Case {
     int reads;
 };
 
-#define TEN_TIMES(...) __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__
-#define HUNDRED_TIMES(...) TEN_TIMES(TEN_TIMES(__VA_ARGS__))
-#define WORD_40 "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN"
-#define WORD_1000 TEN_TIMES(WORD_40) TEN_TIMES(WORD_40) WORD_40 WORD_40 WORD_40 WORD_40 WORD_40 " "
-#define TEN_FROM(n) &field[n], &field[n + 1], &field[n + 2], &field[n + 3], &field[n + 4], &field[n + 5], \
-                    &field[n + 6], &field[n + 7], &field[n + 8], &field[n + 9]
-#define HUNDRED_DESTINATIONS TEN_FROM(0), TEN_FROM(10), TEN_FROM(20), TEN_FROM(30), TEN_FROM(40), TEN_FROM(50), \
-                             TEN_FROM(60), TEN_FROM(70), TEN_FROM(80), TEN_FROM(90)
 int first, second;
 float real;
 char word[1100];
@@ -93,8 +86,8 @@ CASE(integer, "-1234567890,", 12, "%d", &first)
 // How cost grows: a 1000-letter word beside the 61-letter one, a hundred
 // conversions beside a few, and a real record read.
 CASE(word1000, WORD_1000, 1001, "%s", word)
-CASE(conversions100, HUNDRED_TIMES("12345 "), 600, HUNDRED_TIMES("%d"), HUNDRED_DESTINATIONS)
-CASE(csv, "tarvlib-reader,4711,-42\n", 25, "%31[^,],%d,%d\n", word, &csv_first, &csv_second)
+CASE(conversions100, NUMBERS_100, 600, HUNDRED_TIMES("%d"), HUNDRED_DESTINATIONS(field))
+CASE(csv, CSV_TEXT, 25, CSV_FORMAT, word, &csv_first, &csv_second)
 
 // Runs every case, and prints the characters each reads for
 // scripts/instructions.sh.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "bench_cases.h"
 #include "tarvlib.h"
 
 namespace {
@@ -63,15 +64,6 @@ struct Case {
 
 } // namespace
 
-#define TEN_TIMES(...) __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__ __VA_ARGS__
-#define HUNDRED_TIMES(...) TEN_TIMES(TEN_TIMES(__VA_ARGS__))
-#define TEN_VALUES 12345, -678, 9, 1000000, 42, -7, 31337, 2026, 100, 5
-#define HUNDRED_VALUES                                                                                     \
-    TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, TEN_VALUES, \
-        TEN_VALUES
-// 1024 bytes: sixteen lines of 64.
-#define LINE_64 "Plain literal text of sixty-four bytes, and no conversion in it\n"
-#define TEXT_1K TEN_TIMES(LINE_64) LINE_64 LINE_64 LINE_64 LINE_64 LINE_64 LINE_64
 
 #define CASE(name, ...)                                                                                     \
     extern "C" __attribute__((noinline)) void name##_library(Sink *sink)                                   \
@@ -111,8 +103,8 @@ CASE(integers, "%d %u %x %o %5d %-5d|", -123456, 4000000000u, 0xdeadbeefu, 0777,
 // How cost grows: a 1 KB literal beside the 60-byte one, a hundred
 // conversions beside a few, and a real log line.
 CASE(literal1k, TEXT_1K)
-CASE(conversions100, HUNDRED_TIMES("%d,"), HUNDRED_VALUES)
-CASE(logline, "[%s] %5d %-10s %08x\n", "2026-12-14 23:30:00", 4711, "request", 0xc0ffeeu)
+CASE(conversions100, FORMAT_100, HUNDRED_VALUES)
+CASE(logline, LOG_LINE)
 
 // Runs every case, and prints the characters each writes for
 // scripts/instructions.sh.
