@@ -157,11 +157,33 @@ struct ScanSpec {
     unsigned char conversion;  // 0 when the format ended inside the specification
 };
 
+// Bytes after the '%' that do not make the whole specification by
+// themselves: '*', width digits, length letters and the terminating NUL.
+struct ScanSpecByteTable {
+    bool continues[256];
+};
+
+constexpr ScanSpecByteTable ansi_make_scan_spec_bytes()
+{
+    ScanSpecByteTable table{};
+    for (const char *p = "*0123456789hlL"; *p != '\0'; ++p)
+        table.continues[static_cast<unsigned char>(*p)] = true;
+    table.continues[0] = true;
+    return table;
+}
+
+inline constexpr ScanSpecByteTable SCAN_SPEC_BYTES = ansi_make_scan_spec_bytes();
+
 // p is the byte after the '%'. Returns the position after the conversion
 // byte, or the position of the terminating NUL when the format ends inside
 // the specification.
 constexpr const char *ansi_parse_scan_spec(const char *p, ScanSpec *spec)
 {
+    // Most specifications are a bare conversion byte such as %d.
+    if (!SCAN_SPEC_BYTES.continues[static_cast<unsigned char>(*p)]) {
+        *spec = ScanSpec{true, false, false, false, -1, static_cast<unsigned char>(*p)};
+        return p + 1;
+    }
     spec->assign = true;
     if (*p == '*') {
         spec->assign = false;
