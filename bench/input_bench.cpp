@@ -14,15 +14,16 @@
 #include <vector>
 
 #include "memory_stream.h"
+#include "bench_cases.h"
 #include "tarvlib.h"
 
 namespace {
 
-int library_scan(MemoryStream *stream, const char *format, ...)
+int library_scan(GetCharFn reader, MemoryStream *stream, const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
-    int result = tarv_ANSIfscanf(stream, memory_get, memory_unget, format, &ap);
+    int result = tarv_ANSIfscanf(stream, reader, memory_unget, format, &ap);
     va_end(ap);
     return result;
 }
@@ -39,7 +40,8 @@ int glibc_scan(const char *text, const char *format, ...)
 struct Destinations {
     int numbers[2];
     float real;
-    char text[2][128];
+    char text[2][1100];
+    int field[100];
 };
 
 struct Case {
@@ -47,23 +49,32 @@ struct Case {
     std::string input;
     const char *format;
     int expected;
+    // The same call to both readers, with destinations of the right kinds.
+    int (*library)(GetCharFn reader, MemoryStream *stream, const char *format, Destinations *d);
+    int (*glibc)(const char *text, const char *format, Destinations *d);
     int reader_calls;  // what the library's call makes, counted once up front
 };
 
-// Every case stores into destinations of the right kinds for its format.
+#define CASE(name, input, format, expected, ...)                                                              \
+    Case                                                                                                      \
+    {                                                                                                         \
+        name, input, format, expected,                                                                        \
+            [](GetCharFn reader, MemoryStream *stream, const char *f, Destinations *d) {                      \
+                return library_scan(reader, stream, f, __VA_ARGS__);                                          \
+            },                                                                                                \
+            [](const char *text, const char *f, Destinations *d) { return glibc_scan(text, f, __VA_ARGS__); }, \
+            0                                                                                                 \
+    }
+
 int run_library(const Case &c, Destinations *d)
 {
     MemoryStream stream{c.input.data(), c.input.data() + c.input.size(), -1};
-    if (c.format[1] == 'd' && c.format[2] == ' ')
-        return library_scan(&stream, c.format, &d->numbers[0], d->text[0], &d->numbers[1], &d->real);
-    return library_scan(&stream, c.format, c.format[1] == 'd' ? static_cast<void *>(&d->numbers[0]) : d->text[0]);
+    return c.library(memory_get, &stream, c.format, d);
 }
 
 int run_glibc(const Case &c, Destinations *d)
 {
-    if (c.format[1] == 'd' && c.format[2] == ' ')
-        return glibc_scan(c.input.c_str(), c.format, &d->numbers[0], d->text[0], &d->numbers[1], &d->real);
-    return glibc_scan(c.input.c_str(), c.format, c.format[1] == 'd' ? static_cast<void *>(&d->numbers[0]) : d->text[0]);
+    return c.glibc(c.input.c_str(), c.format, d);
 }
 
 int counting_calls;
@@ -75,29 +86,24 @@ int counting_get(void *stream, int unused)
 
 int count_reader_calls(const Case &c)
 {
-    Destinations d;
+    static Destinations d;
     MemoryStream stream{c.input.data(), c.input.data() + c.input.size(), -1};
     counting_calls = 0;
-    auto scan = [&](const char *format, ...) {
-        va_list ap;
-        va_start(ap, format);
-        tarv_ANSIfscanf(&stream, counting_get, memory_unget, format, &ap);
-        va_end(ap);
-    };
-    if (c.format[1] == 'd' && c.format[2] == ' ')
-        scan(c.format, &d.numbers[0], d.text[0], &d.numbers[1], &d.real);
-    else
-        scan(c.format, c.format[1] == 'd' ? static_cast<void *>(&d.numbers[0]) : d.text[0]);
+    c.library(counting_get, &stream, c.format, &d);
     return counting_calls;
 }
 
 std::vector<Case> make_cases()
 {
     std::vector<Case> cases = {
-        {"mixed", "  12345 abcdef 0x1f 3.25\n", "%d %s %x %f", 4, 0},
-        {"word62", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", "%s", 1, 0},
-        {"scanset41", "abcdefghijklmnopqrstuvwxyzabcdefghijklmno!", "%[a-z]", 1, 0},
-        {"integer", "-1234567890,", "%d", 1, 0},
+        CASE("mixed", "  12345 abcdef 0x1f 3.25\n", "%d %s %x %f", 4, &d->numbers[0], d->text[0], &d->numbers[1],
+             &d->real),
+        CASE("word62", "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ", "%s", 1, d->text[0]),
+        CASE("scanset41", "abcdefghijklmnopqrstuvwxyzabcdefghijklmno!", "%[a-z]", 1, d->text[0]),
+        CASE("integer", "-1234567890,", "%d", 1, &d->numbers[0]),
+        CASE("word1000", WORD_1000, "%s", 1, d->text[0]),
+        CASE("conversions100", NUMBERS_100, HUNDRED_TIMES("%d"), 100, HUNDRED_DESTINATIONS(d->field)),
+        CASE("csv", CSV_TEXT, CSV_FORMAT, 3, d->text[0], &d->numbers[0], &d->numbers[1]),
     };
     for (Case &c : cases)
         c.reader_calls = count_reader_calls(c);
@@ -112,7 +118,7 @@ const std::vector<Case> &cases()
 
 void library(benchmark::State &state, const Case *c)
 {
-    Destinations d;
+    static Destinations d;
     for (auto _ : state) {
         int result = run_library(*c, &d);
         benchmark::DoNotOptimize(result);
@@ -124,7 +130,7 @@ void library(benchmark::State &state, const Case *c)
 
 void glibc(benchmark::State &state, const Case *c)
 {
-    Destinations d;
+    static Destinations d;
     for (auto _ : state) {
         int result = run_glibc(*c, &d);
         benchmark::DoNotOptimize(result);
@@ -233,7 +239,7 @@ int main(int argc, char **argv)
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    std::printf("\nbest of the repetitions, CPU time per call\n%-10s %8s %12s %10s %10s %8s\n", "case", "reads", "library ns", "floor ns", "glibc ns",
+    std::printf("\nbest of the repetitions, CPU time per call\n%-15s %8s %12s %10s %10s %8s\n", "case", "reads", "library ns", "floor ns", "glibc ns",
                 "figure");
     bool all_within = true;
     for (const Case &c : cases()) {
@@ -245,10 +251,10 @@ int main(int argc, char **argv)
         if (lib < 0 || flr < 0 || ref <= 0)
             continue;
         double figure = (lib - flr) / ref;
-        all_within = all_within && figure <= 0.3;
-        std::printf("%-10s %8d %12.1f %10.1f %10.1f %8.3f\n", c.name, c.reader_calls, lib, flr, ref, figure);
+        all_within = all_within && figure <= 0.25;
+        std::printf("%-15s %8d %12.1f %10.1f %10.1f %8.3f\n", c.name, c.reader_calls, lib, flr, ref, figure);
     }
-    std::printf("target: figure at most 0.3 on every case: %s\n", all_within ? "met" : "NOT met");
+    std::printf("target: figure at most 0.25 on every case: %s\n", all_within ? "met" : "NOT met");
     benchmark::Shutdown();
     return 0;
 }

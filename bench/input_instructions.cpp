@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "memory_stream.h"
+#include "bench_cases.h"
 #include "tarvlib.h"
 
 namespace {
@@ -36,9 +37,18 @@ __attribute__((noinline)) int glibc(const char *text, const char *format, ...)
 }
 
 constexpr int ROUNDS = 10000;
+
+struct Case {
+    const char *name;
+    void (*library)(), (*glibc)(), (*floor)();
+    int reads;
+};
+
 int first, second;
 float real;
-char word[128];
+char word[1100];
+int field[100];
+int csv_first, csv_second;
 
 } // namespace
 
@@ -66,17 +76,28 @@ char word[128];
                 ch = get(&memory, 0);                                                                       \
             unreader(ch, &memory, 0);                                                                       \
         }                                                                                                   \
-    }
+    }                                                                                                       \
+    const Case name##_case{#name, name##_library, name##_glibc, name##_floor, reads};
 
 CASE(mixed, "  12345 abcdef 0x1f 3.25\n", 25, "%d %s %x %f", &first, word, &second, &real)
 CASE(word62, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 63, "%s", word)
 CASE(scanset41, "abcdefghijklmnopqrstuvwxyzabcdefghijklmno,", 42, "%[a-z]", word)
 CASE(integer, "-1234567890,", 12, "%d", &first)
+// How cost grows: a 1000-letter word beside the 61-letter one, a hundred
+// conversions beside a few, and a real record read.
+CASE(word1000, WORD_1000, 1001, "%s", word)
+CASE(conversions100, NUMBERS_100, 600, HUNDRED_TIMES("%d"), HUNDRED_DESTINATIONS(field))
+CASE(csv, CSV_TEXT, 25, CSV_FORMAT, word, &csv_first, &csv_second)
 
+// Runs every case, and prints the characters each reads for
+// scripts/instructions.sh.
 int main()
 {
-    for (auto run : {mixed_library, mixed_glibc, mixed_floor, word62_library, word62_glibc, word62_floor,
-                     scanset41_library, scanset41_glibc, scanset41_floor, integer_library, integer_glibc,
-                     integer_floor})
-        run();
+    for (const Case *c : {&mixed_case, &word62_case, &scanset41_case, &integer_case, &word1000_case,
+                          &conversions100_case, &csv_case}) {
+        c->library();
+        c->glibc();
+        c->floor();
+        std::printf("%s %d\n", c->name, c->reads);
+    }
 }

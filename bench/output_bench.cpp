@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_cases.h"
 #include "tarvlib.h"
 
 namespace {
@@ -54,7 +55,7 @@ __attribute__((noinline)) int library_print(BenchSink *sink, const char *format,
 
 __attribute__((noinline)) int glibc_print(BenchSink *sink, const char *format, ...)
 {
-    char buffer[512];
+    char buffer[2048];
     va_list ap;
     va_start(ap, format);
     int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
@@ -64,7 +65,7 @@ __attribute__((noinline)) int glibc_print(BenchSink *sink, const char *format, .
 
 std::string expected_text(const char *format, ...)
 {
-    char buffer[512];
+    char buffer[2048];
     va_list ap;
     va_start(ap, format);
     int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
@@ -115,6 +116,9 @@ OUTPUT_CASE(literal60, "Sixty bytes of plain literal text, no conversions at all
 OUTPUT_CASE(record, "id=%08d name=%-20s hex=%#x ptr=%p\n", 1234, "tarv", 255, SOME_POINTER)
 OUTPUT_CASE(decimal10, "%d", 1234567890)
 OUTPUT_CASE(integers, "%d %u %x %o %5d %-5d|", -1234, 56789u, 0xbeefu, 0755u, 42, -42)
+OUTPUT_CASE(literal1k, TEXT_1K)
+OUTPUT_CASE(conversions100, FORMAT_100, HUNDRED_VALUES)
+OUTPUT_CASE(logline, LOG_LINE)
 
 // Keeps the time of every run, or with repetitions the median.
 class FigureReporter : public benchmark::ConsoleReporter {
@@ -167,9 +171,10 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\n%-10s %10s %10s %10s %8s\n", "case", "library", "glibc", "floor", "figure");
+    std::printf("\n%-15s %10s %10s %10s %8s\n", "case", "library", "glibc", "floor", "figure");
     bool within = true;
-    for (const char *name : {"literal60", "record", "decimal10", "integers"}) {
+    for (const char *name :
+         {"literal60", "literal1k", "record", "decimal10", "integers", "conversions100", "logline"}) {
         std::string base = name;
         auto find = [&](const char *which) {
             auto it = reporter.nanoseconds.find(base + "_" + which);
@@ -179,10 +184,10 @@ int main(int argc, char **argv)
         if (library < 0 || glibc < 0 || floor < 0)
             continue;
         double figure = (library - floor) / (glibc - floor);
-        within = within && figure <= 0.4;
-        std::printf("%-10s %8.1fns %8.1fns %8.1fns %8.2f\n", name, library, glibc, floor, figure);
+        within = within && figure <= 0.25;
+        std::printf("%-15s %8.1fns %8.1fns %8.1fns %8.2f\n", name, library, glibc, floor, figure);
     }
-    std::printf("target: figure <= 0.40 on every case: %s\n", within ? "met" : "NOT met");
+    std::printf("target: figure <= 0.25 on every case: %s\n", within ? "met" : "NOT met");
     for (const std::string &name : mismatches)
         std::printf("MISMATCH: %s wrote other text than glibc\n", name.c_str());
     return mismatches.empty() ? 0 : 1;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "bench_cases.h"
 #include "tarvlib.h"
 
 namespace {
@@ -45,7 +46,7 @@ __attribute__((noinline)) int library(Sink *sink, const char *format, ...)
 
 __attribute__((noinline)) int glibc(Sink *sink, const char *format, ...)
 {
-    char buffer[512];
+    char buffer[2048];
     va_list ap;
     va_start(ap, format);
     int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
@@ -55,7 +56,14 @@ __attribute__((noinline)) int glibc(Sink *sink, const char *format, ...)
 
 constexpr int ROUNDS = 10000;
 
+struct Case {
+    const char *name;
+    void (*library)(Sink *), (*glibc)(Sink *), (*floor)(Sink *);
+    int (*chars)();
+};
+
 } // namespace
+
 
 #define CASE(name, ...)                                                                                     \
     extern "C" __attribute__((noinline)) void name##_library(Sink *sink)                                   \
@@ -74,24 +82,40 @@ constexpr int ROUNDS = 10000;
     }                                                                                                       \
     extern "C" __attribute__((noinline)) void name##_floor(Sink *sink)                                     \
     {                                                                                                       \
-        char bytes[512];                                                                                    \
+        char bytes[2048];                                                                                    \
         int n = std::snprintf(bytes, sizeof bytes, __VA_ARGS__);                                            \
         for (int i = 0; i < ROUNDS; ++i) {                                                                  \
             sink->length = 0;                                                                               \
             hand_over(sink, bytes, n);                                                                      \
         }                                                                                                   \
-    }
+    }                                                                                                       \
+    int name##_chars()                                                                                      \
+    {                                                                                                       \
+        char bytes[2048];                                                                                   \
+        return std::snprintf(bytes, sizeof bytes, __VA_ARGS__);                                             \
+    }                                                                                                       \
+    const Case name##_case{#name, name##_library, name##_glibc, name##_floor, name##_chars};
 
 CASE(literal60, "The quick brown fox jumps over the lazy dog; pack my box ok.")
 CASE(record, "id=%08d name=%-20s hex=%#x ptr=%p\n", 42, "tarv", 0xbeef, reinterpret_cast<void *>(0x1234))
 CASE(decimal10, "%d", 1234567890)
 CASE(integers, "%d %u %x %o %5d %-5d|", -123456, 4000000000u, 0xdeadbeefu, 0777, 42, -7)
+// How cost grows: a 1 KB literal beside the 60-byte one, a hundred
+// conversions beside a few, and a real log line.
+CASE(literal1k, TEXT_1K)
+CASE(conversions100, FORMAT_100, HUNDRED_VALUES)
+CASE(logline, LOG_LINE)
 
+// Runs every case, and prints the characters each writes for
+// scripts/instructions.sh.
 int main()
 {
     static Sink sink;
-    for (auto run : {literal60_library, literal60_glibc, literal60_floor, record_library, record_glibc,
-                     record_floor, decimal10_library, decimal10_glibc, decimal10_floor, integers_library,
-                     integers_glibc, integers_floor})
-        run(&sink);
+    for (const Case *c : {&literal60_case, &record_case, &decimal10_case, &integers_case, &literal1k_case,
+                          &conversions100_case, &logline_case}) {
+        c->library(&sink);
+        c->glibc(&sink);
+        c->floor(&sink);
+        std::printf("%s %d\n", c->name, c->chars());
+    }
 }

@@ -157,11 +157,33 @@ struct ScanSpec {
     unsigned char conversion;  // 0 when the format ended inside the specification
 };
 
+// Bytes after the '%' that do not make the whole specification by
+// themselves: '*', width digits, length letters and the terminating NUL.
+struct ScanSpecByteTable {
+    bool continues[256];
+};
+
+constexpr ScanSpecByteTable ansi_make_scan_spec_bytes()
+{
+    ScanSpecByteTable table{};
+    for (const char *p = "*0123456789hlL"; *p != '\0'; ++p)
+        table.continues[static_cast<unsigned char>(*p)] = true;
+    table.continues[0] = true;
+    return table;
+}
+
+inline constexpr ScanSpecByteTable SCAN_SPEC_BYTES = ansi_make_scan_spec_bytes();
+
 // p is the byte after the '%'. Returns the position after the conversion
 // byte, or the position of the terminating NUL when the format ends inside
 // the specification.
 constexpr const char *ansi_parse_scan_spec(const char *p, ScanSpec *spec)
 {
+    // Most specifications are a bare conversion byte such as %d.
+    if (!SCAN_SPEC_BYTES.continues[static_cast<unsigned char>(*p)]) {
+        *spec = ScanSpec{true, false, false, false, -1, static_cast<unsigned char>(*p)};
+        return p + 1;
+    }
     spec->assign = true;
     if (*p == '*') {
         spec->assign = false;
@@ -207,16 +229,19 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
     if (scanset->negated)
         ++p;
 
+    // A negated set is written negated from the start: the table begins
+    // full of non-members, and each member is written as what it is worth.
+    const bool in = !scanset->negated;
     bool *member = scanset->accepts;
     for (bool &accepted : scanset->accepts)
-        accepted = false;
-    member[0] = true;
+        accepted = !in;
+    member[0] = in;
     bool visible = true;  // no NUL byte has entered the list yet
     bool has_previous = false;
     signed char previous = 0;
     auto add = [&](unsigned char byte) {
         if (visible) {
-            member[byte] = true;
+            member[byte] = in;
             visible = byte != 0;
         }
         previous = static_cast<signed char>(byte);
@@ -234,7 +259,7 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
         // Both ends on one side of the NUL byte: one stretch of the table.
         bool *first = member + (from & 0xFF);
         for (int count = to - from + 1; count > 0; --count)
-            *first++ = true;
+            *first++ = in;
     };
 
     for (;; ++p) {
@@ -258,9 +283,6 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
         }
         add(byte);
     }
-    if (scanset->negated)
-        for (bool &accepted : scanset->accepts)
-            accepted = !accepted;
     return p + 1;
 }
 

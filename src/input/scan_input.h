@@ -82,20 +82,27 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
     GetCharFn reader = input->reader;
     void *stream = input->stream;
     int ch = input->lookahead;
+    // A stored field counts by its write position and a limited one counts
+    // down, so that the loop holds no more than the reader call needs.
+    char *next = out;
+    unsigned left = width;
     unsigned taken = 0;
     for (;;) {
         if constexpr (Store)
-            out[taken] = static_cast<char>(ch);
-        ++taken;
+            *next++ = static_cast<char>(ch);
+        else
+            ++taken;
         ch = reader(stream, 0);
         if (ch == -1)
             break;
         if constexpr (Limited)
-            if (taken == width)
+            if (--left == 0)
                 break;
         if (!belongs(ch))
             break;
     }
+    if constexpr (Store)
+        taken = static_cast<unsigned>(next - out);
     input->lookahead = ch;
     // Every character taken was followed by a read; the one that found the
     // end of the input returned no character and is not counted.
@@ -112,7 +119,7 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
 inline bool ansi_is_space(int ch)
 {
     unsigned byte = static_cast<unsigned>(ch) & 0xFF;
-    if (byte < 0x80)
+    if (__builtin_expect(byte < 0x80, 1))
         return ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE;
     return ch != -1 && std::isspace(static_cast<int>(byte));
 }

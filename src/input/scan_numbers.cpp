@@ -50,6 +50,21 @@ struct ScannedInteger {
     int digits;       // digits strtol would convert
 };
 
+// Adds a digit to the magnitude; one beyond 64 bits sets overflow, which
+// sticks.
+inline void ansi_accumulate_digit(ScannedInteger *field, unsigned value, unsigned base)
+{
+    // Below 2^59, times a base of at most 16 plus a digit stays within 64
+    // bits: the common case needs no overflow test.
+    if (__builtin_expect(field->magnitude < uint64_t{1} << 59, 1)) {
+        field->magnitude = field->magnitude * base + value;
+        return;
+    }
+    if (!field->overflow)
+        field->overflow = __builtin_mul_overflow(field->magnitude, base, &field->magnitude) ||
+                          __builtin_add_overflow(field->magnitude, value, &field->magnitude);
+}
+
 inline void ansi_add_digit(ScannedInteger *field, unsigned value, unsigned base)
 {
     if (field->stopped || value >= base) {
@@ -57,9 +72,25 @@ inline void ansi_add_digit(ScannedInteger *field, unsigned value, unsigned base)
         return;
     }
     ++field->digits;
-    if (!field->overflow)
-        field->overflow = __builtin_mul_overflow(field->magnitude, base, &field->magnitude) ||
-                          __builtin_add_overflow(field->magnitude, value, &field->magnitude);
+    ansi_accumulate_digit(field, value, base);
+}
+
+// The digits of a decimal or octal field, from the lookahead on, through
+// the text fields' character loop, which keeps the reader, the stream and
+// the character in registers. Only '0' to '9' can be such digits, and '8'
+// and '9' end an octal field; every character taken is a digit.
+template <unsigned Base>
+inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
+{
+    auto digit = [field](int ch) {
+        unsigned value = static_cast<unsigned>(ch & 0xFF) - '0';
+        if (value >= Base)
+            return false;
+        ansi_accumulate_digit(field, value, Base);
+        return true;
+    };
+    if (room > 0 && digit(input->lookahead))
+        field->digits += static_cast<int>(ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit));
 }
 
 // The value strtol gives on a 32-bit long: out of range clamps to the
@@ -223,21 +254,20 @@ ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
     }
 
     if (base == 16) {
-        for (; room > 0 && ansi_is_xdigit(input->lookahead); --room) {
-            ansi_add_digit(&field, ANSI_DIGIT_VALUES.values[input->lookahead & 0xFF], 16);
-            ansi_read_next(input);
-        }
+        // A hexadecimal digit of the locale beyond ASCII belongs to the field
+        // but stops the conversion, as strtol stops there.
+        auto digit = [&field](int ch) {
+            if (!ansi_is_xdigit(ch))
+                return false;
+            ansi_add_digit(&field, ANSI_DIGIT_VALUES.values[ch & 0xFF], 16);
+            return true;
+        };
+        if (room > 0 && digit(input->lookahead))
+            ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
+    } else if (base == 10) {
+        ansi_take_digits<10>(input, &field, room);
     } else {
-        // Only '0' to '9' can be decimal or octal digits, and '8' and '9'
-        // end an octal field.
-        const unsigned limit = static_cast<unsigned>(base);
-        for (; room > 0; --room) {
-            unsigned value = static_cast<unsigned>(input->lookahead & 0xFF) - '0';
-            if (value >= limit)
-                break;
-            ansi_add_digit(&field, value, limit);
-            ansi_read_next(input);
-        }
+        ansi_take_digits<8>(input, &field, room);
     }
     return ansi_finish_integer(call, spec, &field);
 }

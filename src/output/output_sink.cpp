@@ -2,32 +2,47 @@
 // door to the sink.
 #include "output/output_sink.h"
 
+namespace {
+
+// The bytes [bytes, end) as values 0 to 255; false at the first refusal.
+// Four bytes a round, as in ansi_put_bytes.
+inline bool ansi_put_unsigned_bytes(PutCharFn sink, void *stream, const unsigned char *bytes,
+                                    const unsigned char *end)
+{
+    // Whole rounds are counted up front, so that a round's own bookkeeping
+    // is an add and a test.
+    for (size_t rounds = static_cast<size_t>(end - bytes) / 4; rounds != 0; --rounds, bytes += 4)
+        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
+            sink(bytes[3], stream) == -1)
+            return false;
+    for (; bytes != end; ++bytes)
+        if (sink(*bytes, stream) == -1)
+            return false;
+    return true;
+}
+
+} // namespace
+
 int ansi_fwrite(const void *p, uint32_t size, uint32_t count, void *stream, PutCharFn sink)
 {
     const unsigned char *bytes = static_cast<const unsigned char *>(p);
-    const unsigned char *end = bytes + uint32_t(size * count);
-    // Four bytes a round, as in ansi_put_bytes.
-    for (; end - bytes >= 4; bytes += 4)
-        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
-            sink(bytes[3], stream) == -1)
-            return -1;
-    for (; bytes != end; ++bytes)
-        if (sink(*bytes, stream) == -1)
-            return -1;
-    return static_cast<int>(count);
+    return ansi_put_unsigned_bytes(sink, stream, bytes, bytes + uint32_t(size * count)) ? static_cast<int>(count)
+                                                                                        : -1;
 }
 
 bool ansi_put_block(OutputSink *out, const char *p, size_t n)
 {
-    // ansi_fwrite counts in 32 bits and answers in an int: text longer than
-    // that (only possible on 64-bit hosts) goes in pieces.
+    // What ansi_fwrite(p, 1, n, ...) does, without the call: ansi_fwrite
+    // counts in 32 bits and answers in an int, so text longer than 2^30
+    // bytes (only possible on 64-bit hosts) goes in pieces of that size.
     const size_t piece = size_t(1) << 30;
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(p);
     while (n > 0) {
         size_t part = n < piece ? n : piece;
-        if (ansi_fwrite(p, 1, static_cast<uint32_t>(part), out->stream, out->put) < 0)
+        if (!ansi_put_unsigned_bytes(out->put, out->stream, bytes, bytes + part))
             return false;
         out->count += static_cast<int64_t>(part);
-        p += part;
+        bytes += part;
         n -= part;
     }
     return true;
