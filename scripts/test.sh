@@ -73,6 +73,8 @@ run_windows() {  # DIR WINE
     echo "wine prefix of $dir ready in $((SECONDS - start)) s"
     start=$SECONDS
     (cd "$dir" && ctest -j"$jobs" --timeout 3000) || status=1
+    # Tests skipped on this target say why.
+    grep -h '^SKIPPED' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true
     echo "tests of $dir ran in $((SECONDS - start)) s"
     WINEPREFIX=$root/$dir/wineprefix "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
     return $status
