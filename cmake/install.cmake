@@ -1,8 +1,10 @@
 # Install rules and package files.
 #
 # `cmake --install` puts under the prefix:
-#   include/tarvlib.h, include/tarvlib.hpp, include/tarvlib/
-#   the shared library (lib/, or the DLL in bin/ and its import library in lib/)
+#   include/tarvlib.h, include/tarvlib.hpp (and include/tarvlib/ that it includes)
+#   the shared library (lib/, or the DLL in bin/ with lib/libtarvlib.dll.a for
+#       mingw, lib/tarvlib.lib for the Microsoft toolchain and lib/tarvlib.def)
+#   the README (share/doc/tarvlib/, or the top of the prefix on Windows)
 #   lib/cmake/tarvlib/: the package for find_package(tarvlib CONFIG), which
 #       gives the imported target tarvlib::tarvlib
 #   lib/pkgconfig/tarvlib.pc
@@ -26,8 +28,22 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/include/tarvlib.h
   ${PROJECT_SOURCE_DIR}/include/tarvlib.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-# Internal headers that tarvlib.hpp includes.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/tarvlib DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The headers that tarvlib.hpp includes, when it has any.
+if(EXISTS ${PROJECT_SOURCE_DIR}/include/tarvlib)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/tarvlib DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
+if(WIN32)
+  # For the Microsoft toolchain: its import library, and the .def from which
+  # any other toolchain can make one.
+  if(TARV_MSVC_IMPLIB)
+    install(FILES ${TARV_MSVC_IMPLIB} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
+  install(FILES ${PROJECT_SOURCE_DIR}/src/platform/tarvlib.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # A Windows archive is read from its top: the README goes there.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 set(TARV_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tarvlib)
 install(EXPORT tarvlibTargets
@@ -73,6 +89,9 @@ install(FILES ${PROJECT_BINARY_DIR}/package/tarvlib.pc DESTINATION ${TARV_PC_DIR
 # pkg-config. They build and run programs on the build machine, so cross
 # builds leave them out.
 if(TARV_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME header.needs_cxx20
+    COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER} -DINCLUDE_DIR=${PROJECT_SOURCE_DIR}/include
+            -DWORK_DIR=${PROJECT_BINARY_DIR}/package/cxx20 -P ${PROJECT_SOURCE_DIR}/tests/package/cxx20_required.cmake)
   set(package_prefix ${PROJECT_BINARY_DIR}/package/prefix)
   set(package_script ${PROJECT_SOURCE_DIR}/tests/package/run_consumer.cmake)
   set(consumer_linker_flags "${CMAKE_EXE_LINKER_FLAGS}")

@@ -1,3 +1,7 @@
+// This header needs C++20; tarvlib.h serves C and earlier C++.
+#if !defined(__cplusplus) || (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
+#error "tarvlib.hpp needs C++20: compile with -std=c++20 (or /std:c++20), or link the CMake target tarvlib::tarvlib, which asks for it"
+#endif
 // tarvlib for C++ hosts: checked formats and ready-made streams.
 //
 //     std::string log;

@@ -2,6 +2,9 @@
 # Checks that a built library exports exactly tarv_ANSIfgets, tarv_ANSIfprintf
 # and tarv_ANSIfscanf: on ELF through the dynamic symbol table, on a DLL
 # through its export table, where they must also hold ordinals 1, 2 and 3.
+# A DLL must also import from Windows' own DLLs only: a host gets tarvlib.dll
+# alone, without the toolchain's run-time DLLs (libgcc, libstdc++,
+# winpthread).
 #   check_exports.sh LIBRARY [OBJDUMP]
 set -euo pipefail
 library=$1
@@ -22,6 +25,11 @@ case $library in
         sed -n 's/^[[:space:]]*\[ *\([0-9]*\)\] \([^ ]*\)$/\1 \2/p' | sort -u)
     want=$'0 tarv_ANSIfgets\n1 tarv_ANSIfprintf\n2 tarv_ANSIfscanf'
     [[ $names == "$want" ]] || fail $'named exports are\n'"$names"
+    imports=$(sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*\(.*\)$/\1/p' <<<"$dump" | tr 'A-Z' 'a-z' | sort -u)
+    [[ -n $imports ]] || fail "no import table found"
+    foreign=$(grep -vxE 'kernel32\.dll|msvcrt\.dll|ntdll\.dll|user32\.dll|advapi32\.dll' <<<"$imports" || true)
+    [[ -z $foreign ]] || fail $'imports DLLs that are not part of Windows:\n'"$foreign"
+    echo "imports of $(basename "$library"):" $imports
     ;;
 *)
     names=$(nm -D --defined-only "$library" | awk '{print $3}' | sort)

@@ -1,27 +1,76 @@
 #!/usr/bin/env bash
 # Installs, from Debian's archive, whatever the build and the tests need and
-# the machine lacks. Safe to run again: it installs only what is missing.
+# the machine lacks. Safe to run again: it installs only what is missing and
+# registers nothing twice. Run as root on a fresh Debian machine.
 #   setup.sh [demo|test]
 set -euo pipefail
-need=(cmake g++ make libgtest-dev)
+mode=${1:-test}
+need=(cmake g++ make libgtest-dev pkg-config)
 command -v python3 >/dev/null || need+=(python3)
-if [[ ${1:-test} == test ]]; then
+if [[ $mode == test ]]; then
     need+=(libbenchmark-dev gcc-multilib g++-multilib qemu-user
            g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
-           binutils-mingw-w64-x86-64 wine64 locales clang libclang-rt-14-dev valgrind)
+           binutils-mingw-w64-x86-64 wine64 locales clang libclang-rt-14-dev valgrind
+           lld llvm)
 fi
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+# The i686 DLL runs under 32-bit wine, which Debian ships for the i386
+# architecture only; only the opt-in wine tier of the win32 target needs it
+# (TARV_WIN32_WINE=1), and it slows every other wine prefix down.
+wine32=no
+[[ $mode == test && ${TARV_WIN32_WINE:-0} == 1 ]] && wine32=yes
+if [[ $wine32 == yes ]]; then
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        echo "setup: adding the i386 architecture"
+        dpkg --add-architecture i386
+        updated=no
+    fi
+    need+=(wine32:i386)
+fi
+
 missing=()
 for package in "${need[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
-        missing+=("$package")
+    installed "$package" || missing+=("$package")
 done
+if ((${#missing[@]})) || [[ ${updated:-} == no ]]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+fi
 if ((${#missing[@]})); then
     echo "setup: installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
 # A locale whose decimal point is ',' for the input tests; they skip without it.
-if [[ ${1:-test} == test ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [[ $mode == test ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "setup: could not generate de_DE.UTF-8"
+fi
+
+# 32-bit wine's loader is an i386 ELF program. A kernel that runs no 32-bit
+# code needs binfmt_misc to hand such programs to qemu-i386; the F flag opens
+# the emulator once, at registration, so it is found from any mount namespace.
+register_qemu_i386() {
+    local misc=/proc/sys/fs/binfmt_misc
+    if [[ ! -e $misc/register ]]; then
+        mount -t binfmt_misc binfmt_misc "$misc" ||
+            { echo "setup: cannot mount binfmt_misc"; return 1; }
+    fi
+    if [[ -e $misc/qemu-i386 ]]; then
+        grep -q '^enabled' "$misc/qemu-i386" && grep -q '^flags:.*F' "$misc/qemu-i386" && return 0
+        echo -1 >"$misc/qemu-i386"   # a stale entry without F: replace it
+    fi
+    local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+    local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+    echo "setup: registering qemu-i386 for i386 programs"
+    echo ":qemu-i386:M::$magic:$mask:$(command -v qemu-i386):F" >"$misc/register"
+}
+if [[ $wine32 == yes ]]; then
+    # A machine whose kernel runs i386 programs itself needs no emulator.
+    if ! grep -q '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null &&
+       ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+        register_qemu_i386
+    fi
 fi

@@ -4,7 +4,9 @@
 #   sanitize   the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
 #   i386       Linux i386 (-m32), tests run under qemu-i386
 #   win64      Windows x86-64 DLL (mingw-w64), tests run under wine64
-#   win32      Windows i686 DLL (mingw-w64), export table checked
+#   win32      Windows i686 DLL (mingw-w64): built with its tests and a
+#              Microsoft-ABI host; exports, imports, version resource and zip
+#              checked; with TARV_WIN32_WINE=1 the programs run under 32-bit wine
 #   tsan       the threads test under ThreadSanitizer
 #   valgrind   memcheck over the native test programs
 #   fuzz       every libFuzzer target for TARV_FUZZ_SECONDS (default 60) each
@@ -17,9 +19,9 @@ bash scripts/setup.sh test || exit 1
 jobs=$(nproc)
 root=$PWD
 export CTEST_OUTPUT_ON_FAILURE=1
-# Wine keeps its own prefix inside the build tree, so a run never depends on
-# what an earlier one left in the home directory.
-export WINEPREFIX=$root/build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Each Windows build tree keeps its own wine prefix (cmake/wine_run.sh), so a
+# run never depends on what an earlier one left in the home directory.
+export WINEDEBUG=-all
 
 configure_build() {  # DIR [cmake options...]
     local dir=$1; shift
@@ -63,14 +65,48 @@ target_fuzz() {  # libFuzzer, TARV_FUZZ_SECONDS per target (default 60)
 target_i386() {
     configure_build build/ci-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386.cmake && run_ctest build/ci-i386
 }
-target_win64() {
-    mkdir -p "$WINEPREFIX"
-    configure_build build/ci-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake && run_ctest build/ci-win64
+# A Windows target: build, make the build tree's wine prefix once (timed, as
+# it dominates under emulation), run the tests, then end the wine server that
+# the test programs shared.
+run_windows() {  # DIR WINE
+    local dir=$1 wine=$2 start=$SECONDS status=0
+    cmake --build "$dir" --target wine_prefix >"$dir.prefix.log" 2>&1 || { cat "$dir.prefix.log"; return 1; }
+    echo "wine prefix of $dir ready in $((SECONDS - start)) s"
+    start=$SECONDS
+    (cd "$dir" && ctest -j"$jobs" --timeout 3000) || status=1
+    # Tests skipped on this target say why.
+    grep -h '^SKIPPED' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true
+    echo "tests of $dir ran in $((SECONDS - start)) s"
+    WINEPREFIX=$root/$dir/wineprefix "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+    return $status
 }
+target_win64() {
+    configure_build build/ci-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake &&
+        run_windows build/ci-win64 /usr/lib/wine/wine64
+}
+# The i686 DLL, the product, under 32-bit wine (through qemu-i386 where the
+# kernel runs no 32-bit code): the API, internal, C++ and hardening suites,
+# the Microsoft-ABI host, the version resource and the package. The tool and
+# the examples add nothing about the DLL that win64 does not show, and every
+# extra program costs a wine start under emulation.
+#
+# 32-bit wine on qemu-user is not steady enough yet to gate every run on it:
+# its server connection drops under load ("wine client error"), even for a
+# plain threaded program that never loads the DLL, and a new prefix takes
+# from minutes to half an hour. So by default the target builds everything
+# and runs the checks that need no wine (exports and imports, the version
+# resource, the package), and TARV_WIN32_WINE=1 runs the test programs and
+# the Microsoft-ABI host under 32-bit wine as well.
 target_win32() {
     configure_build build/ci-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
-        -DTARV_BUILD_TESTS=OFF -DTARV_BUILD_TOOLS=OFF -DTARV_BUILD_EXAMPLES=OFF &&
-        bash scripts/check_exports.sh build/ci-win32/bin/tarvlib.dll i686-w64-mingw32-objdump
+        -DTARV_BUILD_TOOLS=OFF -DTARV_BUILD_EXAMPLES=OFF || return 1
+    if [[ ${TARV_WIN32_WINE:-0} == 1 ]]; then
+        run_windows build/ci-win32 /usr/lib/wine/wine
+    else
+        echo "win32: test programs under 32-bit wine not run (TARV_WIN32_WINE=1 runs them);" \
+             "checks that need no wine follow"
+        (cd build/ci-win32 && ctest -j"$jobs" --timeout 600 -R '^(exports|dll\.version|package\.zip)$')
+    fi
 }
 
 mkdir -p build

@@ -1,7 +1,8 @@
 # Steps of the package tests.
 #   STEP=install: install BUILD_DIR into PREFIX, afresh.
 #   STEP=consume: configure, build and run the consumer project in WORK_DIR
-#     against PREFIX, finding tarvlib with FIND (package or pkg-config).
+#     against PREFIX (or, with no PREFIX, against what the system finds),
+#     finding tarvlib with FIND (package or pkg-config).
 # Also: GENERATOR, C_COMPILER, CXX_COMPILER, C_FLAGS, CXX_FLAGS,
 # LINKER_FLAGS, LIBDIR (the install's library directory, relative), EMULATOR.
 function(run)
@@ -20,12 +21,18 @@ if(STEP STREQUAL "install")
 endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
-set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
-# Nothing but the installed copy may be found.
+# Nothing but the installed copy may be found. Without PREFIX it must be
+# found where the system looks by itself (a package installed under /usr).
 set(ENV{CMAKE_PREFIX_PATH} "")
+set(ENV{PKG_CONFIG_PATH} "")
+set(prefix_option)
+if(PREFIX)
+  set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
+  set(prefix_option -DCMAKE_PREFIX_PATH=${PREFIX})
+endif()
 run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK_DIR} -G ${GENERATOR}
     -DTARV_FIND=${FIND}
-    -DCMAKE_PREFIX_PATH=${PREFIX}
+    ${prefix_option}
     -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
     -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_C_COMPILER=${C_COMPILER}
@@ -34,7 +41,9 @@ run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK_DIR} -G ${GENERATOR}
     "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
     "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR})
-set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
+if(PREFIX)
+  set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
+endif()
 run(${EMULATOR} ${WORK_DIR}/cpp_consumer)
 set(cpp_output "${output}")
 run(${EMULATOR} ${WORK_DIR}/c_consumer)
