@@ -58,7 +58,7 @@ if [[ $kind == zip ]]; then
 bin/tarvlib.dll
 include/tarvlib.h
 include/tarvlib.hpp
-$(header_dir_files)
+$(header_dir_files "")
 lib/cmake/tarvlib/tarvlibConfig.cmake
 lib/cmake/tarvlib/tarvlibConfigVersion.cmake
 lib/cmake/tarvlib/tarvlibTargets.cmake
