@@ -11,28 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "input/scan_rows.h"
+#include "output/print_call.h"
 #include "support/recording_stream.h"
 #include "tarvlib.hpp"
 
 namespace {
-
-int scan(RecordingStream *stream, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfscanf(stream, recording_get, recording_unget, format, &ap);
-    va_end(ap);
-    return result;
-}
-
-int print(RecordingSink *sink, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfprintf(recording_put, sink, format, &ap);
-    va_end(ap);
-    return result;
-}
 
 // Switches the program to a code-page-932 locale for the life of the
 // object, and back to "C" afterwards.
@@ -63,7 +47,7 @@ TEST(ScanCodePage932, LeadByteSplitsAsTheWriterSplitsIt)
     std::mblen(nullptr, 0);
     const bool pair = std::mblen(format, MB_CUR_MAX) == 2;
     RecordingSink sink;
-    int written = print(&sink, format, 5);
+    int written = print_variadic(&sink, format, 5);
     if (pair) {
         // 0x81 and '%' are one character; 'd' is a literal.
         EXPECT_EQ(written, 3);
@@ -75,7 +59,7 @@ TEST(ScanCodePage932, LeadByteSplitsAsTheWriterSplitsIt)
 
     int value = -1;
     RecordingStream stream = recording_stream(format, ReaderKind::Signed);
-    int result = scan(&stream, format, &value);
+    int result = scan_test::scan_list(&stream, format, &value);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(value, -1);
     EXPECT_EQ(stream.contract_violations, 0);
@@ -103,10 +87,10 @@ TEST(ScanCodePage932, DoubleByteCharacterMatchesWhole)
     // stops on it.
     int value = -1;
     RecordingStream same = recording_stream("\x82\xA0" "7", ReaderKind::Signed);
-    EXPECT_EQ(scan(&same, "\x82\xA0%d", &value), 1);
+    EXPECT_EQ(scan_test::scan_list(&same, "\x82\xA0%d", &value), 1);
     EXPECT_EQ(value, 7);
     RecordingStream other = recording_stream("\x82\xA1" "7", ReaderKind::Signed);
-    EXPECT_EQ(scan(&other, "\x82\xA0%d", &value), 0);
+    EXPECT_EQ(scan_test::scan_list(&other, "\x82\xA0%d", &value), 0);
     EXPECT_EQ(other.unreader_calls, std::vector<int>{static_cast<signed char>('\xA1')});
 }
 

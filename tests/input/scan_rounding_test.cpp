@@ -13,17 +13,9 @@
 #include <vector>
 
 #include "support/recording_stream.h"
+#include "input/scan_rows.h"
 
 namespace {
-
-int scan(RecordingStream *stream, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfscanf(stream, recording_get, recording_unget, format, &ap);
-    va_end(ap);
-    return result;
-}
 
 // Short decimals, the kind a shortcut might convert without strtod: up to
 // 19 digits, a point anywhere, an exponent or none, either sign.
@@ -89,7 +81,7 @@ TEST(ScanFloatRounding, EveryModeAgreesWithStrtod)
             double expected = std::strtod(field.c_str(), nullptr);
             double stored = 0;
             RecordingStream stream = recording_stream(field + " ");
-            int result = scan(&stream, "%lf", &stored);
+            int result = scan_test::scan_list(&stream, "%lf", &stored);
             uint64_t expected_bits, stored_bits;
             std::memcpy(&expected_bits, &expected, sizeof expected);
             std::memcpy(&stored_bits, &stored, sizeof stored);

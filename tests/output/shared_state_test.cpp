@@ -13,20 +13,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "input/scan_rows.h"
 #include "output/print_call.h"
 
 namespace {
 
 std::atomic<int> measuring_calls{0};
-
-int scan_args(RecordingStream *stream, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfscanf(stream, recording_get, recording_unget, format, &ap);
-    va_end(ap);
-    return result;
-}
 
 } // namespace
 
@@ -70,7 +62,7 @@ TEST(SharedMultibyteState, ReaderMeasuresWithoutMblen)
     measuring_calls = 0;
     RecordingStream stream = recording_stream("\xC3\xA9" "5\xE2\x82\xAC", ReaderKind::Signed);
     int value = -1;
-    int result = scan_args(&stream, "\xC3\xA9%d\xE2\x82\xAC", &value);
+    int result = scan_test::scan_list(&stream, "\xC3\xA9%d\xE2\x82\xAC", &value);
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(result, 1);
     EXPECT_EQ(value, 5);
