@@ -15,27 +15,6 @@
 
 namespace {
 
-GetCharFn volatile reader = memory_get;
-UngetCharFn volatile unreader = memory_unget;
-
-__attribute__((noinline)) int library(MemoryStream *memory, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfscanf(memory, reader, unreader, format, &ap);
-    va_end(ap);
-    return result;
-}
-
-__attribute__((noinline)) int glibc(const char *text, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = std::vsscanf(text, format, ap);
-    va_end(ap);
-    return result;
-}
-
 constexpr int ROUNDS = 10000;
 
 struct Case {
@@ -53,30 +32,30 @@ int csv_first, csv_second;
 } // namespace
 
 // reads: the characters the library's call reads, which the floor reads too.
-#define CASE(name, text, reads, ...)                                                                        \
-    extern "C" __attribute__((noinline)) void name##_library()                                             \
-    {                                                                                                       \
-        for (int i = 0; i < ROUNDS; ++i) {                                                                  \
-            MemoryStream memory{text, text + std::strlen(text), -1};                                         \
-            library(&memory, __VA_ARGS__);                                                                  \
-        }                                                                                                   \
-    }                                                                                                       \
-    extern "C" __attribute__((noinline)) void name##_glibc()                                               \
-    {                                                                                                       \
-        for (int i = 0; i < ROUNDS; ++i)                                                                    \
-            glibc(text, __VA_ARGS__);                                                                       \
-    }                                                                                                       \
-    extern "C" __attribute__((noinline)) void name##_floor()                                               \
-    {                                                                                                       \
-        for (int i = 0; i < ROUNDS; ++i) {                                                                  \
-            MemoryStream memory{text, text + std::strlen(text), -1};                                         \
-            GetCharFn get = reader;                                                                         \
-            int ch = -1;                                                                                    \
-            for (int n = 0; n < (reads); ++n)                                                               \
-                ch = get(&memory, 0);                                                                       \
-            unreader(ch, &memory, 0);                                                                       \
-        }                                                                                                   \
-    }                                                                                                       \
+#define CASE(name, text, reads, ...)                                                                                \
+    extern "C" __attribute__((noinline)) void name##_library()                                                      \
+    {                                                                                                               \
+        for (int i = 0; i < ROUNDS; ++i) {                                                                          \
+            MemoryStream memory{text, text + std::strlen(text), -1};                                                \
+            scan_memory(&memory, __VA_ARGS__);                                                                      \
+        }                                                                                                           \
+    }                                                                                                               \
+    extern "C" __attribute__((noinline)) void name##_glibc()                                                        \
+    {                                                                                                               \
+        for (int i = 0; i < ROUNDS; ++i)                                                                            \
+            scan_glibc(text, __VA_ARGS__);                                                                          \
+    }                                                                                                               \
+    extern "C" __attribute__((noinline)) void name##_floor()                                                        \
+    {                                                                                                               \
+        for (int i = 0; i < ROUNDS; ++i) {                                                                          \
+            MemoryStream memory{text, text + std::strlen(text), -1};                                                \
+            GetCharFn get = memory_reader;                                                                          \
+            int ch = -1;                                                                                            \
+            for (int n = 0; n < (reads); ++n)                                                                       \
+                ch = get(&memory, 0);                                                                               \
+            memory_unreader(ch, &memory, 0);                                                                        \
+        }                                                                                                           \
+    }                                                                                                               \
     const Case name##_case{#name, name##_library, name##_glibc, name##_floor, reads};
 
 CASE(mixed, "  12345 abcdef 0x1f 3.25\n", 25, "%d %s %x %f", &first, word, &second, &real)

@@ -2,6 +2,11 @@
 // pushed-back character, behind callbacks the compiler cannot inline.
 #pragma once
 
+#include <cstdarg>
+#include <cstdio>
+
+#include "tarvlib.h"
+
 struct MemoryStream {
     const char *next;
     const char *end;
@@ -23,4 +28,29 @@ __attribute__((noinline)) inline void memory_unget(int ch, void *stream, int)
 {
     if (ch != -1)
         static_cast<MemoryStream *>(stream)->pending = ch;
+}
+
+// The callbacks as the library sees them: read through volatile pointers, so
+// that the compiler cannot inline them into the call it measures.
+inline GetCharFn volatile memory_reader = memory_get;
+inline UngetCharFn volatile memory_unreader = memory_unget;
+
+// One formatted read of the library over a memory stream, and glibc's over
+// the same text, each a call of its own.
+__attribute__((noinline)) inline int scan_memory(MemoryStream *memory, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = tarv_ANSIfscanf(memory, memory_reader, memory_unreader, format, &ap);
+    va_end(ap);
+    return result;
+}
+
+__attribute__((noinline)) inline int scan_glibc(const char *text, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int result = std::vsscanf(text, format, ap);
+    va_end(ap);
+    return result;
 }

@@ -18,27 +18,6 @@
 
 namespace {
 
-GetCharFn volatile reader = memory_get;
-UngetCharFn volatile unreader = memory_unget;
-
-__attribute__((noinline)) int library(MemoryStream *memory, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfscanf(memory, reader, unreader, format, &ap);
-    va_end(ap);
-    return result;
-}
-
-__attribute__((noinline)) int glibc(const char *text, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = std::vsscanf(text, format, ap);
-    va_end(ap);
-    return result;
-}
-
 const char WORD[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ012345678 ";  // 61 letters
 constexpr int READS = 62;
 
@@ -55,17 +34,17 @@ double time_case(Kind kind, const char *text, char *destination, int rounds)
             MemoryStream memory{text, end, -1};
             switch (kind) {
             case LIBRARY:
-                library(&memory, "%s", destination);
+                scan_memory(&memory, "%s", destination);
                 break;
             case GLIBC:
-                glibc(text, "%s", destination);
+                scan_glibc(text, "%s", destination);
                 break;
             case FLOOR: {
-                GetCharFn get = reader;
+                GetCharFn get = memory_reader;
                 int ch = -1;
                 for (int n = 0; n < READS; ++n)
                     ch = get(&memory, 0);
-                unreader(ch, &memory, 0);
+                memory_unreader(ch, &memory, 0);
                 break;
             }
             }
