@@ -4,8 +4,7 @@
 #   wine_run.sh WINE PREFIX WINEARCH --prepare      only makes the prefix
 # The prefix is made once, under a lock, by whichever program comes first;
 # under qemu-i386 that takes minutes, so it holds only what the test programs
-# need: no Mono, no Gecko, no menu entries, no display. A wine server that
-# stays a minute after its last client spares each program its start-up.
+# need: no Mono, no Gecko, no menu entries, no display.
 set -euo pipefail
 wine=$1 prefix=$2
 export WINEARCH=$3 WINEPREFIX=$2
@@ -16,13 +15,15 @@ export WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder
 wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
 
-wineboot_running() {  # a wineboot of this prefix is still at work
+running() {  # PATTERN: a wine process of this prefix matches
     local pid
-    for pid in $(pgrep -f 'wineboot\.exe' || true); do
+    for pid in $(pgrep -f "$1" || true); do
         tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && return 0
     done
     return 1
 }
+wineboot_running() { running 'wineboot\.exe'; }
+session_up() { running 'system32.services\.exe'; }
 
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
@@ -44,9 +45,24 @@ if [[ ! -e $prefix/.complete ]]; then
     fi
     touch "$prefix/.complete"
     echo "wine_run: $WINEARCH prefix made in $((SECONDS - start)) s" >&2
+    # End the server that made the prefix: it keeps no session for later.
+    "$wineserver" -k 9>&- >/dev/null 2>&1 || true
+    "$wineserver" -w 9>&- >/dev/null 2>&1 || true
 fi
-# Start the shared server unless one already serves this prefix.
-"$wineserver" -p60 9>&- >/dev/null 2>&1 || true
+# The first program of a session starts wine's own services (wineboot, the
+# service manager, device drivers), which under qemu-i386 takes minutes. So
+# the session is started once, by a program whose output goes nowhere, and a
+# server kept for an idle hour (long enough for a whole test run to reach the
+# Windows programs; scripts/test.sh ends it after them) holds it for every
+# test program after:
+# those services never hold the pipes of a test program open (which would
+# make a test runner wait for them), and no test pays for them.
+if ! session_up; then
+    start=$SECONDS
+    "$wineserver" -p3600 9>&- >/dev/null 2>&1 || true
+    "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    echo "wine_run: $WINEARCH session started in $((SECONDS - start)) s" >&2
+fi
 flock -u 9
 exec 9>&-
 [[ $1 == --prepare ]] && exit 0

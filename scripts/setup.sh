@@ -17,10 +17,10 @@ fi
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 
 # The i686 DLL runs under 32-bit wine, which Debian ships for the i386
-# architecture only; only the opt-in wine tier of the win32 target needs it
-# (TARV_WIN32_WINE=1), and it slows every other wine prefix down.
+# architecture only. TARV_WIN32_WINE=0 leaves it out on a machine that
+# cannot have it (the win32 target then only builds and checks the DLL).
 wine32=no
-[[ $mode == test && ${TARV_WIN32_WINE:-0} == 1 ]] && wine32=yes
+[[ $mode == test && ${TARV_WIN32_WINE:-1} == 1 ]] && wine32=yes
 if [[ $wine32 == yes ]]; then
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         echo "setup: adding the i386 architecture"

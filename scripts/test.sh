@@ -4,9 +4,11 @@
 #   sanitize   the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
 #   i386       Linux i386 (-m32), tests run under qemu-i386
 #   win64      Windows x86-64 DLL (mingw-w64), tests run under wine64
-#   win32      Windows i686 DLL (mingw-w64): built with its tests and a
-#              Microsoft-ABI host; exports, imports, version resource and zip
-#              checked; with TARV_WIN32_WINE=1 the programs run under 32-bit wine
+#   win32      Windows i686 DLL (mingw-w64), the product: its tests and a
+#              Microsoft-ABI host run under 32-bit wine (through qemu-i386
+#              where the kernel runs no 32-bit code); exports, imports,
+#              version resource and zip checked. TARV_WIN32_WINE=0 leaves
+#              the programs unrun on a machine that cannot have 32-bit wine.
 #   tsan       the threads test under ThreadSanitizer
 #   valgrind   memcheck over the native test programs
 #   fuzz       every libFuzzer target for TARV_FUZZ_SECONDS (default 60) each
@@ -88,22 +90,17 @@ target_win64() {
 # kernel runs no 32-bit code): the API, internal, C++ and hardening suites,
 # the Microsoft-ABI host, the version resource and the package. The tool and
 # the examples add nothing about the DLL that win64 does not show, and every
-# extra program costs a wine start under emulation.
-#
-# 32-bit wine on qemu-user is not steady enough yet to gate every run on it:
-# its server connection drops under load ("wine client error"), even for a
-# plain threaded program that never loads the DLL, and a new prefix takes
-# from minutes to half an hour. So by default the target builds everything
-# and runs the checks that need no wine (exports and imports, the version
-# resource, the package), and TARV_WIN32_WINE=1 runs the test programs and
-# the Microsoft-ABI host under 32-bit wine as well.
+# extra program costs a wine start under emulation. Its wine prefix and
+# session take minutes to make under emulation, so they are made in the
+# background from the start of the run (see below), while the other targets
+# build and test.
 target_win32() {
     configure_build build/ci-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
         -DTARV_BUILD_TOOLS=OFF -DTARV_BUILD_EXAMPLES=OFF || return 1
-    if [[ ${TARV_WIN32_WINE:-0} == 1 ]]; then
+    if [[ ${TARV_WIN32_WINE:-1} == 1 ]]; then
         run_windows build/ci-win32 /usr/lib/wine/wine
     else
-        echo "win32: test programs under 32-bit wine not run (TARV_WIN32_WINE=1 runs them);" \
+        echo "win32: TARV_WIN32_WINE=0: test programs under 32-bit wine not run;" \
              "checks that need no wine follow"
         (cd build/ci-win32 && ctest -j"$jobs" --timeout 600 -R '^(exports|dll\.version|package\.zip)$')
     fi
@@ -111,6 +108,13 @@ target_win32() {
 
 mkdir -p build
 targets=${TARV_TARGETS:-native sanitize tsan valgrind fuzz i386 win64 win32}
+# The 32-bit wine prefix and session are made while the other targets run;
+# the win32 target waits for them (cmake/wine_run.sh holds a lock meanwhile).
+if [[ " $targets " == *" win32 "* && ${TARV_WIN32_WINE:-1} == 1 && $targets != win32 ]]; then
+    mkdir -p build/ci-win32
+    bash cmake/wine_run.sh /usr/lib/wine/wine "$root/build/ci-win32/wineprefix" win32 --prepare \
+        >build/ci-win32.early-prefix.log 2>&1 &
+fi
 passed=0 failed=0 failed_names=()
 for target in $targets; do
     echo "==== target $target"
@@ -125,6 +129,7 @@ for target in $targets; do
     fi
 done
 
+wait
 echo
 ((failed)) && echo "failed targets: ${failed_names[*]}"
 echo "targets: $passed passed, $failed failed"
