@@ -60,7 +60,7 @@ fi
 if ! session_up; then
     start=$SECONDS
     "$wineserver" -p3600 9>&- >/dev/null 2>&1 || true
-    "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    timeout 1200 "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
     echo "wine_run: $WINEARCH session started in $((SECONDS - start)) s" >&2
 fi
 flock -u 9
