@@ -42,9 +42,7 @@ bool ansi_walk(OutputSink *out, const char *p, va_list *args)
 {
     for (;;) {
         if (ansi_is_bare_integer_conversion(p)) {
-            // Its specification is the conversion byte alone.
-            const ConversionSpec bare{-1, 0, p[1], 0, ' '};
-            if (!ansi_convert_integer(out, &bare, ansi_print_kind(p[1]), args))
+            if (!ansi_convert_bare_integer(out, ansi_print_kind(p[1]), args))
                 return false;
             p += 2;
             continue;

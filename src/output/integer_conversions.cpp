@@ -136,7 +136,8 @@ constexpr int64_t HEAD_ROOM = 16;
 // prefix, zeros (the zero pad and the precision's), digits, trailing
 // spaces. Widths and precisions near INT_MAX are counted in 64 bits, so
 // they cannot wrap into a positive padding.
-bool put_integer_field(OutputSink *out, const ConversionSpec *spec, const IntegerDigits &number)
+__attribute__((always_inline)) inline bool put_integer_field(OutputSink *out, const ConversionSpec *spec,
+                                                            const IntegerDigits &number)
 {
     char *const end = number.area + WORK_AREA_SIZE;
     char *start = number.first;
@@ -197,11 +198,12 @@ bool put_integer_field(OutputSink *out, const ConversionSpec *spec, const Intege
            ansi_put_repeated(out, ' ', trailing_spaces);
 }
 
-} // namespace
-
-// One function for every integer kind, so that the field writer has a
-// single caller and is compiled into it.
-bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, PrintKind kind, va_list *args)
+// One body for every integer kind, compiled twice: once for any
+// specification, and once for the bare specification of the walk's most
+// common conversion, where the field layout folds away to the sign and the
+// digits.
+__attribute__((always_inline)) inline bool convert_integer(OutputSink *out, const ConversionSpec *spec,
+                                                           PrintKind kind, va_list *args)
 {
     char area[WORK_AREA_SIZE];
     char *end = area + WORK_AREA_SIZE;
@@ -259,4 +261,19 @@ bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, PrintKind
     if (number.first == end)
         number.first = decimal_digits(end, decimal);
     return put_integer_field(out, spec, number);
+}
+
+// The specification of a conversion byte written alone, such as %d.
+constexpr ConversionSpec BARE_SPEC{-1, 0, '\0', 0, ' '};
+
+} // namespace
+
+bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, PrintKind kind, va_list *args)
+{
+    return convert_integer(out, spec, kind, args);
+}
+
+bool ansi_convert_bare_integer(OutputSink *out, PrintKind kind, va_list *args)
+{
+    return convert_integer(out, &BARE_SPEC, kind, args);
 }
