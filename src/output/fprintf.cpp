@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "output/integer_field.h"
 #include "output/output_format.h"
 #include "output/output_sink.h"
 #include "platform/export.h"
@@ -38,7 +39,8 @@ bool ansi_convert(OutputSink *out, const ConversionSpec *spec, PrintKind kind, v
 }
 
 // Runs the format to its end; false when the sink refused a character.
-bool ansi_walk(OutputSink *out, const char *p, va_list *args)
+// Compiled into its one caller.
+__attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char *p, va_list *args)
 {
     for (;;) {
         if (ansi_is_bare_integer_conversion(p)) {

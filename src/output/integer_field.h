@@ -1,0 +1,288 @@
+// Integer and pointer fields: 'd', 'i', 'u', 'Z', 'o', 'x', 'X', 'p'.
+// Digits are produced backwards into the 512-character work area of the
+// conversion, and one layout places them in the field: leading spaces,
+// sign, base prefix, zeros, digits, trailing spaces. The walk compiles the
+// bare conversion (%d, %x, ...) into its own loop; integer_conversions.cpp
+// compiles every other specification.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "output/output_sink.h"
+
+namespace {
+
+constexpr int WORK_AREA_SIZE = 512;
+
+constexpr char LOWER_DIGITS[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr char UPPER_DIGITS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+struct DecimalPairs {
+    char text[200];
+};
+
+constexpr DecimalPairs make_decimal_pairs()
+{
+    DecimalPairs pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs.text[2 * i] = static_cast<char>('0' + i / 10);
+        pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+
+constexpr DecimalPairs DECIMAL_PAIRS = make_decimal_pairs();
+
+// The value 0 gives no digits at all: the precision decides whether a '0'
+// shows.
+char *decimal_digits(char *end, uint32_t value)
+{
+    char *p = end;
+    while (value >= 100) {
+        uint32_t rest = value % 100;
+        value /= 100;
+        p -= 2;
+        std::memcpy(p, &DECIMAL_PAIRS.text[2 * rest], 2);
+    }
+    if (value >= 10) {
+        p -= 2;
+        std::memcpy(p, &DECIMAL_PAIRS.text[2 * value], 2);
+    } else if (value > 0) {
+        *--p = static_cast<char>('0' + value);
+    }
+    return p;
+}
+
+struct HexPairs {
+    char text[512];
+};
+
+constexpr HexPairs make_hex_pairs(const char *alphabet)
+{
+    HexPairs pairs{};
+    for (int i = 0; i < 256; ++i) {
+        pairs.text[2 * i] = alphabet[i >> 4];
+        pairs.text[2 * i + 1] = alphabet[i & 15];
+    }
+    return pairs;
+}
+
+constexpr HexPairs LOWER_HEX_PAIRS = make_hex_pairs(LOWER_DIGITS);
+constexpr HexPairs UPPER_HEX_PAIRS = make_hex_pairs(UPPER_DIGITS);
+
+// Two digits a step; the value 0 gives no digits.
+char *hex_digits(char *end, uintptr_t value, const HexPairs &pairs)
+{
+    char *p = end;
+    for (; value >= 16; value >>= 8) {
+        p -= 2;
+        std::memcpy(p, &pairs.text[2 * (value & 255)], 2);
+    }
+    if (value != 0)
+        *--p = pairs.text[2 * value + 1];
+    return p;
+}
+
+// n copies of ch just before p, which has at least n + 8 bytes of the work
+// area before it; returns the new start.
+inline char *fill_before(char *p, char ch, int32_t n)
+{
+    uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(ch);
+    if (n <= 8) {
+        std::memcpy(p - 8, &pattern, 8);
+        return p - n;
+    }
+    for (int32_t done = 0; done < n; done += 8)
+        std::memcpy(p - done - 8, &pattern, 8);
+    return p - n;
+}
+
+char *octal_digits(char *end, uint32_t value)
+{
+    char *p = end;
+    for (; value != 0; value >>= 3)
+        *--p = static_cast<char>('0' + (value & 7));
+    return p;
+}
+
+// The sign position of a non-negative number, by its '+' and ' ' flags:
+// '+' wins over ' '. It exists for unsigned numbers and pointers too.
+struct PlusSpaceSigns {
+    char sign[SPEC_PLUS | SPEC_SPACE | 1];
+};
+
+constexpr PlusSpaceSigns make_plus_space_signs()
+{
+    PlusSpaceSigns table{};
+    table.sign[SPEC_SPACE] = ' ';
+    table.sign[SPEC_PLUS] = '+';
+    table.sign[SPEC_PLUS | SPEC_SPACE] = '+';
+    return table;
+}
+
+constexpr PlusSpaceSigns PLUS_SPACE_SIGNS = make_plus_space_signs();
+
+// The digits of one conversion, produced backwards into its work area.
+struct IntegerDigits {
+    char *area;        // start of the work area
+    char *first;       // first digit; the digits end at area + WORK_AREA_SIZE
+    bool negative;
+    bool octal;
+    char prefix;       // 'x' or 'X' for the hexadecimal base prefix, else 0
+};
+
+// Room kept in the work area before the zeros for the sign and the prefix,
+// and for fill_before's eight-byte stores.
+constexpr int64_t HEAD_ROOM = 16;
+
+// A field whose zeros do not fit in the work area (a precision or a zero
+// pad of hundreds): the sign and the prefix go to the sink first, then the
+// zeros, then the digits. Out of line, as it is rare and would otherwise
+// crowd the common layout.
+__attribute__((noinline)) bool put_wide_zero_field(OutputSink *out, bool left, int64_t spaces, char sign,
+                                                   char prefix, int64_t zeros, const char *digits,
+                                                   const char *end)
+{
+    char head[3] = {sign, '0', prefix};
+    const char *head_start = sign != 0 ? head : head + 1;
+    const char *head_end = prefix != 0 ? head + 3 : head + 1;
+    return (left || ansi_put_repeated(out, ' ', spaces)) &&
+           ansi_put_bytes(out, head_start, static_cast<size_t>(head_end - head_start)) &&
+           ansi_put_repeated(out, '0', zeros) && ansi_put_bytes(out, digits, static_cast<size_t>(end - digits)) &&
+           (!left || ansi_put_repeated(out, ' ', spaces));
+}
+
+// Lays out one integer field and writes it: leading spaces, sign, base
+// prefix, zeros (the zero pad and the precision's), digits, trailing
+// spaces. Widths and precisions near INT_MAX are counted in 64 bits, so
+// they cannot wrap into a positive padding.
+__attribute__((always_inline)) inline bool put_integer_field(OutputSink *out, const ConversionSpec *spec,
+                                                            const IntegerDigits &number)
+{
+    char *const end = number.area + WORK_AREA_SIZE;
+    char *start = number.first;
+    const uint32_t flags = spec->flags;
+    const int64_t digit_count = end - start;
+
+    // Without a precision the value 0 still shows one '0'.
+    int64_t zeros = 0;
+    if (spec->precision >= 0)
+        zeros = spec->precision > digit_count ? spec->precision - digit_count : 0;
+    else if (digit_count == 0)
+        zeros = 1;
+    // '#' shows an octal number with a leading '0', unless its precision
+    // already gives it one.
+    if ((flags & SPEC_ALT) && number.octal && zeros == 0)
+        zeros = 1;
+    const char sign = number.negative ? '-' : PLUS_SPACE_SIGNS.sign[flags & (SPEC_PLUS | SPEC_SPACE)];
+    const char prefix = number.prefix;
+
+    // The width's spaces go before the field, or after it when it is
+    // left-justified, even when pad is '0' (a negative '*' width leaves the
+    // '0' flag in place). Everything is laid out before the first character
+    // goes to the sink, so that little is kept across the sink's calls.
+    const bool left = flags & SPEC_LEFT;
+    int64_t spaces = 0;
+    if (spec->width > 0) {
+        int64_t remaining = spec->width - digit_count - zeros - (sign != 0) - (prefix != 0 ? 2 : 0);
+        if (!left && spec->pad == '0')
+            zeros += remaining > 0 ? remaining : 0;
+        else
+            spaces = remaining;
+    }
+
+    // Sign, prefix, zeros and digits go out as one piece of the work area.
+    if (zeros > 0) {
+        if (zeros > start - number.area - HEAD_ROOM)
+            return put_wide_zero_field(out, left, spaces, sign, prefix, zeros, start, end);
+        start = fill_before(start, '0', static_cast<int32_t>(zeros));
+    }
+    if (prefix != 0) {
+        *--start = prefix;
+        *--start = '0';
+    }
+    if (sign != 0)
+        *--start = sign;
+    return (left || ansi_put_repeated(out, ' ', spaces)) &&
+           ansi_put_bytes(out, start, static_cast<size_t>(end - start)) &&
+           (!left || ansi_put_repeated(out, ' ', spaces));
+}
+
+// One body for every integer kind, compiled twice: once for any
+// specification, and once for the bare specification of the walk's most
+// common conversion, where the field layout folds away to the sign and the
+// digits.
+__attribute__((always_inline)) inline bool convert_integer(OutputSink *out, const ConversionSpec *spec,
+                                                           PrintKind kind, va_list *args)
+{
+    char area[WORK_AREA_SIZE];
+    char *end = area + WORK_AREA_SIZE;
+    IntegerDigits number{area, end, false, false, 0};
+    uint32_t length = spec->flags & (SPEC_SHORT | SPEC_LONG);
+    uint32_t decimal = 0;
+    switch (kind) {
+    case PRINT_SIGNED: {
+        int value = va_arg(*args, int);
+        if (length == SPEC_SHORT)
+            value = static_cast<int16_t>(value);
+        // The magnitude is taken in unsigned arithmetic, so the most
+        // negative int prints in full.
+        number.negative = value < 0;
+        decimal = number.negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+        break;
+    }
+    case PRINT_POINTER: {
+        // The whole pointer: on a 64-bit host all its significant digits.
+        uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(*args, void *));
+        if (value == 0) {
+            static const char NIL[] = "(nil)";
+            bool left = spec->flags & SPEC_LEFT;
+            int64_t remaining = int64_t{spec->width} - 5;
+            return (left || ansi_put_repeated(out, ' ', remaining)) && ansi_put_bytes(out, NIL, 5) &&
+                   (!left || ansi_put_repeated(out, ' ', remaining));
+        }
+        number.first = hex_digits(end, value, LOWER_HEX_PAIRS);
+        number.prefix = 'x';
+        break;
+    }
+    default: {
+        uint32_t value = va_arg(*args, unsigned int);
+        // 'Z' ignores 'l', so 'h' always narrows it.
+        if (kind == PRINT_UNSIGNED_Z)
+            length &= ~SPEC_LONG;
+        if (length == SPEC_SHORT)
+            value = static_cast<uint16_t>(value);
+        if (kind == PRINT_OCTAL) {
+            number.first = octal_digits(end, value);
+            number.octal = true;
+        } else if (kind == PRINT_HEX_LOWER || kind == PRINT_HEX_UPPER) {
+            bool upper = kind == PRINT_HEX_UPPER;
+            number.first = hex_digits(end, value, upper ? UPPER_HEX_PAIRS : LOWER_HEX_PAIRS);
+            if (spec->flags & SPEC_ALT)
+                number.prefix = upper ? 'X' : 'x';
+        } else {
+            decimal = value;
+        }
+        break;
+    }
+    }
+    // One place for the decimal digits of 'd', 'i', 'u' and 'Z', so that
+    // they are produced in line.
+    if (number.first == end)
+        number.first = decimal_digits(end, decimal);
+    return put_integer_field(out, spec, number);
+}
+
+// The specification of a conversion byte written alone, such as %d.
+constexpr ConversionSpec BARE_SPEC{-1, 0, '\0', 0, ' '};
+
+} // namespace
+
+// A bare integer conversion, where the specification is the conversion byte
+// alone: the layout folds away to the sign or prefix and the digits.
+__attribute__((always_inline)) inline bool ansi_convert_bare_integer(OutputSink *out, PrintKind kind,
+                                                                    va_list *args)
+{
+    return convert_integer(out, &BARE_SPEC, kind, args);
+}
