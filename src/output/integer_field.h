@@ -136,23 +136,6 @@ struct IntegerDigits {
 // and for fill_before's eight-byte stores.
 constexpr int64_t HEAD_ROOM = 16;
 
-// A field whose zeros do not fit in the work area (a precision or a zero
-// pad of hundreds): the sign and the prefix go to the sink first, then the
-// zeros, then the digits. Out of line, as it is rare and would otherwise
-// crowd the common layout.
-__attribute__((noinline)) bool put_wide_zero_field(OutputSink *out, bool left, int64_t spaces, char sign,
-                                                   char prefix, int64_t zeros, const char *digits,
-                                                   const char *end)
-{
-    char head[3] = {sign, '0', prefix};
-    const char *head_start = sign != 0 ? head : head + 1;
-    const char *head_end = prefix != 0 ? head + 3 : head + 1;
-    return (left || ansi_put_repeated(out, ' ', spaces)) &&
-           ansi_put_bytes(out, head_start, static_cast<size_t>(head_end - head_start)) &&
-           ansi_put_repeated(out, '0', zeros) && ansi_put_bytes(out, digits, static_cast<size_t>(end - digits)) &&
-           (!left || ansi_put_repeated(out, ' ', spaces));
-}
-
 // Lays out one integer field and writes it: leading spaces, sign, base
 // prefix, zeros (the zero pad and the precision's), digits, trailing
 // spaces. Widths and precisions near INT_MAX are counted in 64 bits, so
@@ -175,28 +158,39 @@ __attribute__((always_inline)) inline bool put_integer_field(OutputSink *out, co
     // already gives it one.
     if ((flags & SPEC_ALT) && number.octal && zeros == 0)
         zeros = 1;
-    const char sign = number.negative ? '-' : PLUS_SPACE_SIGNS.sign[flags & (SPEC_PLUS | SPEC_SPACE)];
-    const char prefix = number.prefix;
+    char sign = number.negative ? '-' : PLUS_SPACE_SIGNS.sign[flags & (SPEC_PLUS | SPEC_SPACE)];
+    char prefix = number.prefix;
 
-    // The width's spaces go before the field, or after it when it is
-    // left-justified, even when pad is '0' (a negative '*' width leaves the
-    // '0' flag in place). Everything is laid out before the first character
-    // goes to the sink, so that little is kept across the sink's calls.
-    const bool left = flags & SPEC_LEFT;
-    int64_t spaces = 0;
+    int64_t leading_spaces = 0, trailing_spaces = 0;
     if (spec->width > 0) {
         int64_t remaining = spec->width - digit_count - zeros - (sign != 0) - (prefix != 0 ? 2 : 0);
-        if (!left && spec->pad == '0')
+        // A left-justified field is padded with spaces after it, even when
+        // pad is '0' (a negative '*' width leaves the '0' flag in place).
+        if (flags & SPEC_LEFT)
+            trailing_spaces = remaining;
+        else if (spec->pad == '0')
             zeros += remaining > 0 ? remaining : 0;
         else
-            spaces = remaining;
+            leading_spaces = remaining;
+        if (!ansi_put_repeated(out, ' ', leading_spaces))
+            return false;
     }
 
     // Sign, prefix, zeros and digits go out as one piece of the work area.
+    // Zeros that do not fit in it go straight to the sink, after the sign
+    // and the prefix.
     if (zeros > 0) {
-        if (zeros > start - number.area - HEAD_ROOM)
-            return put_wide_zero_field(out, left, spaces, sign, prefix, zeros, start, end);
-        start = fill_before(start, '0', static_cast<int32_t>(zeros));
+        if (zeros <= start - number.area - HEAD_ROOM) {
+            start = fill_before(start, '0', static_cast<int32_t>(zeros));
+        } else {
+            char head[3] = {sign, '0', prefix};
+            const char *head_start = sign != 0 ? head : head + 1;
+            const char *head_end = prefix != 0 ? head + 3 : head + 1;
+            if (!ansi_put_bytes(out, head_start, static_cast<size_t>(head_end - head_start)) ||
+                !ansi_put_repeated(out, '0', zeros))
+                return false;
+            sign = prefix = 0;
+        }
     }
     if (prefix != 0) {
         *--start = prefix;
@@ -204,9 +198,8 @@ __attribute__((always_inline)) inline bool put_integer_field(OutputSink *out, co
     }
     if (sign != 0)
         *--start = sign;
-    return (left || ansi_put_repeated(out, ' ', spaces)) &&
-           ansi_put_bytes(out, start, static_cast<size_t>(end - start)) &&
-           (!left || ansi_put_repeated(out, ' ', spaces));
+    return ansi_put_bytes(out, start, static_cast<size_t>(end - start)) &&
+           ansi_put_repeated(out, ' ', trailing_spaces);
 }
 
 // One body for every integer kind, compiled twice: once for any
