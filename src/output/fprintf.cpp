@@ -1,13 +1,15 @@
 // The formatted writer: ANSI fprintf over a host PutCharFn. This file walks
 // the format, step by step as tarvlib/output_format.hpp reads it; the
-// conversions live beside it, one file per family, and every character goes
-// out through the call's sink (output_sink.h).
+// conversions live beside it, one file per family (the integer and string
+// ones are headers, compiled into the walk), and every character goes out
+// through the call's sink (output_sink.h).
 #include <cstdarg>
 #include <cstdlib>
 
-#include "output/integer_field.h"
+#include "output/integer_conversions.h"
 #include "output/output_format.h"
 #include "output/output_sink.h"
+#include "output/text_conversions.h"
 #include "platform/export.h"
 
 namespace {

@@ -106,8 +106,5 @@ bool ansi_put_formatted(OutputSink *out, ConversionFormatter formatter, const Co
 
 // The conversions the writer carries out itself. Each takes its argument
 // from *args and writes through out.
-// 'd', 'i', 'u', 'Z', 'o', 'x', 'X' and 'p'.
-bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, PrintKind kind, va_list *args);
 bool ansi_convert_char(OutputSink *out, const ConversionSpec *spec, va_list *args);
-bool ansi_convert_string(OutputSink *out, const ConversionSpec *spec, va_list *args);
 void ansi_store_count(const OutputSink *out, const ConversionSpec *spec, va_list *args);

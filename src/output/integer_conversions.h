@@ -1,9 +1,10 @@
-// Integer and pointer fields: 'd', 'i', 'u', 'Z', 'o', 'x', 'X', 'p'.
+// Integer and pointer output: 'd', 'i', 'u', 'Z', 'o', 'x', 'X', 'p'.
 // Digits are produced backwards into the 512-character work area of the
 // conversion, and one layout places them in the field: leading spaces,
-// sign, base prefix, zeros, digits, trailing spaces. The walk compiles the
-// bare conversion (%d, %x, ...) into its own loop; integer_conversions.cpp
-// compiles every other specification.
+// sign, base prefix, zeros, digits, trailing spaces. The conversions are
+// compiled into the walk (fprintf.cpp), their one caller: a call, its
+// register saves and the sink record's reload would cost more than a short
+// field's own work.
 #pragma once
 
 #include <cstdint>
@@ -278,4 +279,18 @@ __attribute__((always_inline)) inline bool ansi_convert_bare_integer(OutputSink 
                                                                     va_list *args)
 {
     return convert_integer(out, &BARE_SPEC, kind, args);
+}
+
+// Any other integer specification.
+__attribute__((always_inline)) inline bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec,
+                                                               PrintKind kind, va_list *args)
+{
+    // Most of them add only a width, a '0' pad or a '-' (%5d, %08x, %-5d).
+    // Their field needs no sign flags, prefix or precision, and the body
+    // compiled for them leaves those out.
+    if (spec->precision < 0 && (spec->flags & ~SPEC_LEFT) == 0) {
+        const ConversionSpec plain{-1, spec->width, spec->conversion, spec->flags & SPEC_LEFT, spec->pad};
+        return convert_integer(out, &plain, kind, args);
+    }
+    return convert_integer(out, spec, kind, args);
 }
