@@ -40,7 +40,16 @@ constexpr DecimalPairs DECIMAL_PAIRS = make_decimal_pairs();
 char *decimal_digits(char *end, uint32_t value)
 {
     char *p = end;
-    while (value >= 100) {
+    // Four digits a round, whose two pairs do not wait on each other, then
+    // at most one more pair.
+    while (value >= 10000) {
+        uint32_t rest = value % 10000;
+        value /= 10000;
+        p -= 4;
+        std::memcpy(p, &DECIMAL_PAIRS.text[2 * (rest / 100)], 2);
+        std::memcpy(p + 2, &DECIMAL_PAIRS.text[2 * (rest % 100)], 2);
+    }
+    if (value >= 100) {
         uint32_t rest = value % 100;
         value /= 100;
         p -= 2;
