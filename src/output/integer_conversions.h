@@ -212,10 +212,10 @@ __attribute__((always_inline)) inline bool put_integer_field(OutputSink *out, co
            ansi_put_repeated(out, ' ', trailing_spaces);
 }
 
-// One body for every integer kind, compiled twice: once for any
-// specification, and once for the bare specification of the walk's most
-// common conversion, where the field layout folds away to the sign and the
-// digits.
+// One body for every integer kind, compiled three times: for any
+// specification, for one with only a width, a '0' pad or '-', and for the
+// bare specification of the walk's most common conversion, where the field
+// layout folds away to the sign and the digits.
 __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, const ConversionSpec *spec,
                                                            PrintKind kind, va_list *args)
 {
