@@ -174,11 +174,12 @@ constexpr bool ansi_is_decimal_digit(char ch)
 // remaining digits are still consumed.
 constexpr const char *ansi_parse_decimal(const char *p, int32_t *value)
 {
-    int64_t total = 0;
-    for (; ansi_is_decimal_digit(*p); ++p) {
-        total = total * 10 + (*p - '0');
-        if (total > INT_MAX)
-            total = INT_MAX;
+    // Counted in 32 unsigned bits: below INT_MAX / 10 the next step cannot
+    // pass 2^32, and from there the total only saturates.
+    uint32_t total = 0;
+    for (uint32_t digit; (digit = static_cast<unsigned char>(*p) - 0x30u) <= 9; ++p) {
+        uint32_t next = total * 10 + digit;
+        total = total > INT_MAX / 10 || next > INT_MAX ? INT_MAX : next;
     }
     *value = static_cast<int32_t>(total);
     return p;
@@ -197,8 +198,9 @@ struct ParsedSpec {
 // the specification (the conversion is then '\0').
 constexpr const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
 {
+    unsigned char ch = static_cast<unsigned char>(*p);
     // Most specifications are a bare conversion byte such as %d.
-    if (!SPEC_LETTERS.continues[static_cast<unsigned char>(*p)] && *p != '\0') {
+    if (!SPEC_LETTERS.continues[ch] && ch != '\0') {
         parsed->spec = ConversionSpec{-1, 0, *p, 0, ' '};
         parsed->width_from_argument = false;
         parsed->precision_from_argument = false;
@@ -206,28 +208,32 @@ constexpr const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
     }
 
     uint32_t flags = 0;
-    for (uint32_t bit; (bit = SPEC_LETTERS.flag[static_cast<unsigned char>(*p)]) != 0; ++p)
+    for (uint32_t bit; (bit = SPEC_LETTERS.flag[ch]) != 0; ch = static_cast<unsigned char>(*++p))
         flags |= bit;
-    char pad = (flags & SPEC_ZERO_FLAG) ? '0' : ' ';
-    flags &= ~SPEC_ZERO_FLAG;
     // '-' overrides '0' as written in the format; a negative '*' width
     // later turns left on without touching the pad.
-    if (flags & SPEC_LEFT)
-        pad = ' ';
+    char pad = ' ';
+    if (flags & SPEC_ZERO_FLAG) {
+        flags &= ~SPEC_ZERO_FLAG;
+        if (!(flags & SPEC_LEFT))
+            pad = '0';
+    }
 
-    parsed->width_from_argument = *p == '*';
+    bool width_from_argument = false;
     int32_t width = 0;
-    if (parsed->width_from_argument)
+    if (ch == '*') {
+        width_from_argument = true;
         ++p;
-    else
+    } else if (ansi_is_decimal_digit(*p)) {
         p = ansi_parse_decimal(p, &width);
+    }
 
     int32_t precision = -1;
-    parsed->precision_from_argument = false;
+    bool precision_from_argument = false;
     if (*p == '.') {
         ++p;
         if (*p == '*') {
-            parsed->precision_from_argument = true;
+            precision_from_argument = true;
             ++p;
         } else if (ansi_is_decimal_digit(*p)) {
             p = ansi_parse_decimal(p, &precision);
@@ -239,6 +245,8 @@ constexpr const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
         flags |= bit;
 
     parsed->spec = ConversionSpec{precision, width, *p, flags, pad};
+    parsed->width_from_argument = width_from_argument;
+    parsed->precision_from_argument = precision_from_argument;
     return *p != '\0' ? p + 1 : p;
 }
 

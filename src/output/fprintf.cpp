@@ -1,12 +1,15 @@
 // The formatted writer: ANSI fprintf over a host PutCharFn. This file walks
 // the format, step by step as tarvlib/output_format.hpp reads it; the
-// conversions live beside it, one file per family, and every character goes
-// out through the call's sink (output_sink.h).
+// conversions live beside it, one file per family (the integer and string
+// ones are headers, compiled into the walk), and every character goes out
+// through the call's sink (output_sink.h).
 #include <cstdarg>
 #include <cstdlib>
 
+#include "output/integer_conversions.h"
 #include "output/output_format.h"
 #include "output/output_sink.h"
+#include "output/text_conversions.h"
 #include "platform/export.h"
 
 namespace {
@@ -38,13 +41,12 @@ bool ansi_convert(OutputSink *out, const ConversionSpec *spec, PrintKind kind, v
 }
 
 // Runs the format to its end; false when the sink refused a character.
-bool ansi_walk(OutputSink *out, const char *p, va_list *args)
+// Compiled into its one caller.
+__attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char *p, va_list *args)
 {
     for (;;) {
         if (ansi_is_bare_integer_conversion(p)) {
-            // Its specification is the conversion byte alone.
-            const ConversionSpec bare{-1, 0, p[1], 0, ' '};
-            if (!ansi_convert_integer(out, &bare, ansi_print_kind(p[1]), args))
+            if (!ansi_convert_bare_integer(out, ansi_print_kind(p[1]), args))
                 return false;
             p += 2;
             continue;

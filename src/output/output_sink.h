@@ -86,7 +86,13 @@ inline constexpr size_t STRING_BLOCK_FROM = 20;
 
 inline bool ansi_put_literal_run(OutputSink *out, const char *p, size_t n)
 {
-    return n > LITERAL_BLOCK_ABOVE ? ansi_put_block(out, p, n) : ansi_put_bytes(out, p, n);
+    if (n > LITERAL_BLOCK_ABOVE)
+        return ansi_put_block(out, p, n);
+    // A single byte, as between conversions such as "%d,%d", goes without
+    // a loop.
+    if (n == 1)
+        return ansi_put(out, static_cast<signed char>(*p));
+    return ansi_put_bytes(out, p, n);
 }
 
 inline bool ansi_put_string(OutputSink *out, const char *p, size_t n)
@@ -100,8 +106,5 @@ bool ansi_put_formatted(OutputSink *out, ConversionFormatter formatter, const Co
 
 // The conversions the writer carries out itself. Each takes its argument
 // from *args and writes through out.
-// 'd', 'i', 'u', 'Z', 'o', 'x', 'X' and 'p'.
-bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, PrintKind kind, va_list *args);
 bool ansi_convert_char(OutputSink *out, const ConversionSpec *spec, va_list *args);
-bool ansi_convert_string(OutputSink *out, const ConversionSpec *spec, va_list *args);
 void ansi_store_count(const OutputSink *out, const ConversionSpec *spec, va_list *args);

@@ -31,6 +31,13 @@ TEST(IntegerOutput, FlagsWidthPrecisionAndLength)
         {__LINE__, "%d", {9}, "9", 1},
         {__LINE__, "%d", {100}, "100", 3},
         {__LINE__, "%d", {1234567890}, "1234567890", 10},
+        // Digits are made four and two at a time: values at the edges of
+        // those rounds, and zeros inside them.
+        {__LINE__, "%d", {9999}, "9999", 4},
+        {__LINE__, "%d", {10000}, "10000", 5},
+        {__LINE__, "%d", {1020304}, "1020304", 7},
+        {__LINE__, "%d", {-100000009}, "-100000009", 10},
+        {__LINE__, "%u", {1000000000}, "1000000000", 10},
         {__LINE__, "%i", {-7}, "-7", 2},
         {__LINE__, "%d", {INT_MIN}, "-2147483648", 11},
         {__LINE__, "%d", {INT_MAX}, "2147483647", 10},

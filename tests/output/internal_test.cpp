@@ -43,6 +43,10 @@ TEST(SpecParser, FieldsAndEndPosition)
         {__LINE__, "hlLhq", SPEC_SHORT | SPEC_LONG | SPEC_LONG_DOUBLE, ' ', 0, -1, false, false, 'q', 5},
         {__LINE__, "99999999999d", 0, ' ', INT_MAX, -1, false, false, 'd', 12},
         {__LINE__, "2147483647.2147483648d", 0, ' ', INT_MAX, INT_MAX, false, false, 'd', 22},
+        {__LINE__, "2147483646.214748364d", 0, ' ', INT_MAX - 1, 214748364, false, false, 'd', 21},
+        // Values that a 32-bit count would wrap to small ones.
+        {__LINE__, "4294967297.4294967306d", 0, ' ', INT_MAX, INT_MAX, false, false, 'd', 22},
+        {__LINE__, "21474836470d", 0, ' ', INT_MAX, -1, false, false, 'd', 12},
         {__LINE__, "%", 0, ' ', 0, -1, false, false, '%', 1},
         {__LINE__, "5\xB2", 0, ' ', 5, -1, false, false, '\xB2', 2},
         // The format ends inside the specification: stop at the NUL.

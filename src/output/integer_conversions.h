@@ -1,7 +1,12 @@
 // Integer and pointer output: 'd', 'i', 'u', 'Z', 'o', 'x', 'X', 'p'.
 // Digits are produced backwards into the 512-character work area of the
 // conversion, and one layout places them in the field: leading spaces,
-// sign, base prefix, zeros, digits, trailing spaces.
+// sign, base prefix, zeros, digits, trailing spaces. The conversions are
+// compiled into the walk (fprintf.cpp), their one caller: a call, its
+// register saves and the sink record's reload would cost more than a short
+// field's own work.
+#pragma once
+
 #include <cstdint>
 #include <cstring>
 
@@ -35,7 +40,16 @@ constexpr DecimalPairs DECIMAL_PAIRS = make_decimal_pairs();
 char *decimal_digits(char *end, uint32_t value)
 {
     char *p = end;
-    while (value >= 100) {
+    // Four digits a round, whose two pairs do not wait on each other, then
+    // at most one more pair.
+    while (value >= 10000) {
+        uint32_t rest = value % 10000;
+        value /= 10000;
+        p -= 4;
+        std::memcpy(p, &DECIMAL_PAIRS.text[2 * (rest / 100)], 2);
+        std::memcpy(p + 2, &DECIMAL_PAIRS.text[2 * (rest % 100)], 2);
+    }
+    if (value >= 100) {
         uint32_t rest = value % 100;
         value /= 100;
         p -= 2;
@@ -136,7 +150,8 @@ constexpr int64_t HEAD_ROOM = 16;
 // prefix, zeros (the zero pad and the precision's), digits, trailing
 // spaces. Widths and precisions near INT_MAX are counted in 64 bits, so
 // they cannot wrap into a positive padding.
-bool put_integer_field(OutputSink *out, const ConversionSpec *spec, const IntegerDigits &number)
+__attribute__((always_inline)) inline bool put_integer_field(OutputSink *out, const ConversionSpec *spec,
+                                                            const IntegerDigits &number)
 {
     char *const end = number.area + WORK_AREA_SIZE;
     char *start = number.first;
@@ -197,11 +212,12 @@ bool put_integer_field(OutputSink *out, const ConversionSpec *spec, const Intege
            ansi_put_repeated(out, ' ', trailing_spaces);
 }
 
-} // namespace
-
-// One function for every integer kind, so that the field writer has a
-// single caller and is compiled into it.
-bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, PrintKind kind, va_list *args)
+// One body for every integer kind, compiled three times: for any
+// specification, for one with only a width, a '0' pad or '-', and for the
+// bare specification of the walk's most common conversion, where the field
+// layout folds away to the sign and the digits.
+__attribute__((always_inline)) inline bool convert_integer(OutputSink *out, const ConversionSpec *spec,
+                                                           PrintKind kind, va_list *args)
 {
     char area[WORK_AREA_SIZE];
     char *end = area + WORK_AREA_SIZE;
@@ -259,4 +275,31 @@ bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec, PrintKind
     if (number.first == end)
         number.first = decimal_digits(end, decimal);
     return put_integer_field(out, spec, number);
+}
+
+// The specification of a conversion byte written alone, such as %d.
+constexpr ConversionSpec BARE_SPEC{-1, 0, '\0', 0, ' '};
+
+} // namespace
+
+// A bare integer conversion, where the specification is the conversion byte
+// alone: the layout folds away to the sign or prefix and the digits.
+__attribute__((always_inline)) inline bool ansi_convert_bare_integer(OutputSink *out, PrintKind kind,
+                                                                    va_list *args)
+{
+    return convert_integer(out, &BARE_SPEC, kind, args);
+}
+
+// Any other integer specification.
+__attribute__((always_inline)) inline bool ansi_convert_integer(OutputSink *out, const ConversionSpec *spec,
+                                                               PrintKind kind, va_list *args)
+{
+    // Most of them add only a width, a '0' pad or a '-' (%5d, %08x, %-5d).
+    // Their field needs no sign flags, prefix or precision, and the body
+    // compiled for them leaves those out.
+    if (spec->precision < 0 && (spec->flags & ~SPEC_LEFT) == 0) {
+        const ConversionSpec plain{-1, spec->width, spec->conversion, spec->flags & SPEC_LEFT, spec->pad};
+        return convert_integer(out, &plain, kind, args);
+    }
+    return convert_integer(out, spec, kind, args);
 }
