@@ -76,21 +76,44 @@ inline void ansi_add_digit(ScannedInteger *field, unsigned value, unsigned base)
 }
 
 // The digits of a decimal or octal field, from the lookahead on, through
-// the text fields' character loop, which keeps the reader, the stream and
-// the character in registers. Only '0' to '9' can be such digits, and '8'
-// and '9' end an octal field; every character taken is a digit.
+// the field loop, which keeps the reader, the stream and the character in
+// registers. Only '0' to '9' can be such digits, and '8' and '9' end an
+// octal field; every character taken is a digit. The magnitude starts at
+// zero (a leading '0' adds nothing), and as many digits as cannot carry it
+// beyond 64 bits (19 decimal, 21 octal) are accumulated without a test: the
+// width left counts them. A longer field goes on with the overflow test.
 template <unsigned Base>
 inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
 {
-    auto digit = [field](int ch) {
-        unsigned value = static_cast<unsigned>(ch & 0xFF) - '0';
+    constexpr int unchecked = Base == 10 ? 19 : 21;
+    auto value_of = [](int ch) { return static_cast<unsigned>(ch & 0xFF) - '0'; };
+    if (room <= 0 || value_of(input->lookahead) >= Base)
+        return;
+    uint64_t magnitude = 0;
+    auto digit = [&magnitude, value_of](int ch) {
+        unsigned value = value_of(ch);
+        if (value >= Base)
+            return false;
+        magnitude = magnitude * Base + value;
+        return true;
+    };
+    digit(input->lookahead);
+    int first = room < unchecked ? room : unchecked;
+    int taken = static_cast<int>(ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(first), digit));
+    field->magnitude = magnitude;
+    field->digits += taken;
+    if (taken < first || room == first || value_of(input->lookahead) >= Base)
+        return;
+    auto checked = [field, value_of](int ch) {
+        unsigned value = value_of(ch);
         if (value >= Base)
             return false;
         ansi_accumulate_digit(field, value, Base);
         return true;
     };
-    if (room > 0 && digit(input->lookahead))
-        field->digits += static_cast<int>(ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit));
+    checked(input->lookahead);
+    field->digits += static_cast<int>(
+        ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room - first), checked));
 }
 
 // The value strtol gives on a 32-bit long: out of range clamps to the
