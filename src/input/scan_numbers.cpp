@@ -44,10 +44,10 @@ constexpr DigitValueTable ANSI_DIGIT_VALUES = ansi_make_digit_values();
 // magnitude beyond 64 bits sticks at the top.
 struct ScannedInteger {
     uint64_t magnitude;
+    int digits;       // digits strtol would convert
     bool negative;
     bool overflow;
     bool stopped;     // a byte strtol would not take has been seen
-    int digits;       // digits strtol would convert
 };
 
 // Adds a digit to the magnitude; one beyond 64 bits sets overflow, which
@@ -78,20 +78,41 @@ inline void ansi_add_digit(ScannedInteger *field, unsigned value, unsigned base)
 // The digits of a decimal or octal field, from the lookahead on, through
 // the field loop, which keeps the reader, the stream and the character in
 // registers. Only '0' to '9' can be such digits, and '8' and '9' end an
-// octal field; every character taken is a digit. The magnitude starts at
-// zero (a leading '0' adds nothing), and as many digits as cannot carry it
-// beyond 64 bits (19 decimal, 21 octal) are accumulated without a test: the
-// width left counts them. A longer field goes on with the overflow test.
+// octal field; every character taken is a digit.
+template <unsigned Base>
+inline unsigned ansi_digit_value(int ch)
+{
+    return static_cast<unsigned>(ch & 0xFF) - '0';
+}
+
+// Digits beyond those that cannot overflow, with the overflow test: out of
+// line, as few fields run that long.
+template <unsigned Base>
+[[gnu::noinline]] void ansi_take_more_digits(ScanInput *input, ScannedInteger *field, int room)
+{
+    auto digit = [field](int ch) {
+        unsigned value = ansi_digit_value<Base>(ch);
+        if (value >= Base)
+            return false;
+        ansi_accumulate_digit(field, value, Base);
+        return true;
+    };
+    if (digit(input->lookahead))
+        field->digits += static_cast<int>(ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit));
+}
+
+// The magnitude starts at zero (a leading '0' adds nothing), so as many
+// digits as cannot carry it beyond 64 bits (19 decimal, 21 octal) are
+// accumulated without a test, counted by the width left.
 template <unsigned Base>
 inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
 {
     constexpr int unchecked = Base == 10 ? 19 : 21;
-    auto value_of = [](int ch) { return static_cast<unsigned>(ch & 0xFF) - '0'; };
-    if (room <= 0 || value_of(input->lookahead) >= Base)
+    if (room <= 0 || ansi_digit_value<Base>(input->lookahead) >= Base)
         return;
     uint64_t magnitude = 0;
-    auto digit = [&magnitude, value_of](int ch) {
-        unsigned value = value_of(ch);
+    auto digit = [&magnitude](int ch) {
+        unsigned value = ansi_digit_value<Base>(ch);
         if (value >= Base)
             return false;
         magnitude = magnitude * Base + value;
@@ -102,18 +123,8 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
     int taken = static_cast<int>(ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(first), digit));
     field->magnitude = magnitude;
     field->digits += taken;
-    if (taken < first || room == first || value_of(input->lookahead) >= Base)
-        return;
-    auto checked = [field, value_of](int ch) {
-        unsigned value = value_of(ch);
-        if (value >= Base)
-            return false;
-        ansi_accumulate_digit(field, value, Base);
-        return true;
-    };
-    checked(input->lookahead);
-    field->digits += static_cast<int>(
-        ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room - first), checked));
+    if (__builtin_expect(taken == first && first < room, 0))
+        ansi_take_more_digits<Base>(input, field, room - first);
 }
 
 // The value strtol gives on a 32-bit long: out of range clamps to the
