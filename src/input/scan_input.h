@@ -133,12 +133,18 @@ constexpr StreamByteTable ansi_make_stream_bytes()
 
 inline constexpr StreamByteTable ANSI_STREAM_BYTES = ansi_make_stream_bytes();
 
-// Whether ch continues a word: one load for ASCII, the locale for the rest.
+// Whether ch continues a word: one load for ASCII, the locale for the rest
+// (out of line, as it is met at most once in most fields).
+[[gnu::noinline, gnu::cold]] inline bool ansi_in_word_beyond_ascii(int ch)
+{
+    return (ch & 0x80) && ch != -1 && !std::isspace(ch & 0xFF);
+}
+
 inline bool ansi_in_word(int ch)
 {
     if (!(ANSI_STREAM_BYTES.bits[ch & 0xFF] & (unsigned{ASCII_SPACE} | BYTE_BEYOND_ASCII)))
         return true;
-    return (ch & 0x80) && ch != -1 && !std::isspace(ch & 0xFF);
+    return ansi_in_word_beyond_ascii(ch);
 }
 
 // ch is a stream character or -1; -1 belongs to no class.
