@@ -26,6 +26,9 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
         while (ansi_is_space(input->lookahead))
             ansi_read_next(input);
 
+    // Integers, the most common conversion, before the dispatch of the rest.
+    if (step.conversion.kind == CONVERT_INTEGER)
+        return ansi_scan_integer(call, spec, step.conversion.base);
     switch (step.conversion.kind) {
     case CONVERT_IGNORED: break;
     case CONVERT_PERCENT:

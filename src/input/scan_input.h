@@ -88,6 +88,10 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
     char *next = out;
     unsigned left = width;
     unsigned count = 0;
+    // A limited field that is not stored counts its reads up front, so that
+    // nothing but the width left is kept through the loop.
+    if constexpr (Limited && !Store)
+        input->read_count += width;
     do {
         if constexpr (Store)
             *next++ = static_cast<char>(ch);
@@ -98,10 +102,14 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
             if (--left == 0)
                 break;
     } while (belongs(ch));
-    unsigned taken = Store ? static_cast<unsigned>(next - out) : Limited ? width - left : count;
     input->lookahead = ch;
     // Every character taken was followed by a read; the one that found the
     // end of the input returned no character and is not counted.
+    if constexpr (Limited && !Store) {
+        input->read_count -= static_cast<int64_t>(left) + (ch == -1);
+        return width - left;
+    }
+    unsigned taken = Store ? static_cast<unsigned>(next - out) : count;
     input->read_count += static_cast<int64_t>(taken) - (ch == -1);
     return taken;
 }

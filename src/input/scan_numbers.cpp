@@ -44,7 +44,7 @@ constexpr DigitValueTable ANSI_DIGIT_VALUES = ansi_make_digit_values();
 // magnitude beyond 64 bits sticks at the top.
 struct ScannedInteger {
     uint64_t magnitude;
-    int digits;       // digits strtol would convert
+    bool converts;    // strtol converts at least one digit
     bool negative;
     bool overflow;
     bool stopped;     // a byte strtol would not take has been seen
@@ -71,7 +71,7 @@ inline void ansi_add_digit(ScannedInteger *field, unsigned value, unsigned base)
         field->stopped = true;
         return;
     }
-    ++field->digits;
+    field->converts = true;
     ansi_accumulate_digit(field, value, base);
 }
 
@@ -98,7 +98,7 @@ template <unsigned Base>
         return true;
     };
     if (digit(input->lookahead))
-        field->digits += static_cast<int>(ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit));
+        ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
 }
 
 // The magnitude starts at zero (a leading '0' adds nothing), so as many
@@ -110,6 +110,7 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
     constexpr int unchecked = Base == 10 ? 19 : 21;
     if (room <= 0 || ansi_digit_value<Base>(input->lookahead) >= Base)
         return;
+    field->converts = true;
     uint64_t magnitude = 0;
     auto digit = [&magnitude](int ch) {
         unsigned value = ansi_digit_value<Base>(ch);
@@ -119,12 +120,10 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
         return true;
     };
     digit(input->lookahead);
-    int first = room < unchecked ? room : unchecked;
-    int taken = static_cast<int>(ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(first), digit));
+    unsigned taken = ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room < unchecked ? room : unchecked), digit);
     field->magnitude = magnitude;
-    field->digits += taken;
-    if (__builtin_expect(taken == first && first < room, 0))
-        ansi_take_more_digits<Base>(input, field, room - first);
+    if (__builtin_expect(room > unchecked && taken == unchecked, 0))
+        ansi_take_more_digits<Base>(input, field, room - unchecked);
 }
 
 // The value strtol gives on a 32-bit long: out of range clamps to the
@@ -168,7 +167,7 @@ void ansi_store_integer(void *destination, const ScanSpec *spec, const ScannedIn
 // one whose first byte after the sign is a digit only the locale knows.
 ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, const ScannedInteger *field)
 {
-    if (field->digits == 0)
+    if (!field->converts)
         return SCAN_FAILURE;
     if (!spec->assign)
         return SCAN_NEXT_DIRECTIVE;
