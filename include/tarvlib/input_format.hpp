@@ -320,11 +320,7 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
     ScanStep step{};
     step.start = p;
     unsigned char byte = static_cast<unsigned char>(*p);
-    if (byte == '\0') {
-        step.kind = SCAN_STEP_END;
-        step.next = p;
-        return step;
-    }
+    // Conversions first: most steps of most formats are one.
     if (byte == '%') {
         step.next = ansi_parse_scan_spec(p + 1, &step.spec);
         if (step.spec.conversion == 0) {
@@ -333,6 +329,11 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
         }
         step.kind = SCAN_STEP_CONVERSION;
         step.conversion = ansi_scan_conversion(step.spec.conversion);
+        return step;
+    }
+    if (byte == '\0') {
+        step.kind = SCAN_STEP_END;
+        step.next = p;
         return step;
     }
     if (byte >= 0x80) {

@@ -261,6 +261,12 @@ ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
 
     ScannedInteger field{};
     int room = ansi_field_room(spec->width);
+    // The most common field, decimal digits without a sign or a leading
+    // zero, goes to its digits at once.
+    if (base == 10 && static_cast<unsigned>(input->lookahead - '1') < 9) {
+        ansi_take_digits<10>(input, &field, room);
+        return ansi_finish_integer(call, spec, &field);
+    }
     if (input->lookahead == '-' || input->lookahead == '+') {
         field.negative = input->lookahead == '-';
         --room;
