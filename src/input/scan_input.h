@@ -92,12 +92,19 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
     // nothing but the width left is kept through the loop.
     if constexpr (Limited && !Store)
         input->read_count += width;
+    // A stored field writes each character as soon as it is read, in the
+    // slot after the field, which is the terminator's if the field ends
+    // there.
+    if constexpr (Store)
+        *next = static_cast<char>(ch);
     do {
         if constexpr (Store)
-            *next++ = static_cast<char>(ch);
+            ++next;
         else if constexpr (!Limited)
             ++count;
         ch = reader(stream, 0);
+        if constexpr (Store)
+            *next = static_cast<char>(ch);
         if constexpr (Limited)
             if (--left == 0)
                 break;

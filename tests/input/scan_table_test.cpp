@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,25 @@ TEST(ScanSets, Table)
         {__LINE__, "\xFF\xFF,", "%[^,]", 1, {S("\xFF\xFF")}, {','}, 3, ","},
         {__LINE__, "a\xFF", "%[a\xFF]%n", 1, {S("a\xFF"), I(2)}, {}, 3, ""},
     });
+}
+
+// A destination that holds exactly the field and its terminator, on the
+// heap so that the sanitizer build sees any byte written past it.
+TEST(ScanText, DestinationOfExactSize)
+{
+    struct ExactCase {
+        const char *format;
+        const char *stored;
+    };
+    for (const ExactCase &c : {ExactCase{"%5s", "abcde"}, ExactCase{"%5[a-z]", "abcde"},
+                               ExactCase{"%8s", "abcdefgh"}, ExactCase{"%s", "abcdefgh"},
+                               ExactCase{"%[a-h]", "abcdefgh"}, ExactCase{"%[^,]", "abcdefgh"}}) {
+        SCOPED_TRACE(c.format);
+        RecordingStream stream = recording_stream("abcdefgh");
+        std::unique_ptr<char[]> destination(new char[std::strlen(c.stored) + 1]);
+        EXPECT_EQ(scan_list(&stream, c.format, destination.get()), 1);
+        EXPECT_STREQ(destination.get(), c.stored);
+    }
 }
 
 // A format's multibyte characters are matched byte by byte where the
