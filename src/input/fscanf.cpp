@@ -22,14 +22,17 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
 {
     ScanInput *input = &call->input;
     const ScanSpec *spec = &step.spec;
-    if (ansi_skips_space(step.conversion.kind))
+    // The conversion by value, so that it need not be read back from the
+    // step after the white-space skip.
+    const ScanConversion conversion = step.conversion;
+    if (ansi_skips_space(conversion.kind))
         while (ansi_is_space(input->lookahead))
             ansi_read_next(input);
 
     // Integers, the most common conversion, before the dispatch of the rest.
-    if (step.conversion.kind == CONVERT_INTEGER)
-        return ansi_scan_integer(call, spec, step.conversion.base);
-    switch (step.conversion.kind) {
+    if (conversion.kind == CONVERT_INTEGER)
+        return ansi_scan_integer(call, spec, conversion.base);
+    switch (conversion.kind) {
     case CONVERT_IGNORED: break;
     case CONVERT_PERCENT:
         if (input->lookahead != '%')
