@@ -75,11 +75,9 @@ inline void ansi_add_digit(ScannedInteger *field, unsigned value, unsigned base)
     ansi_accumulate_digit(field, value, base);
 }
 
-// The digits of a decimal or octal field, from the lookahead on, through
-// the field loop, which keeps the reader, the stream and the character in
-// registers. Only '0' to '9' can be such digits, and '8' and '9' end an
-// octal field; every character taken is a digit.
-template <unsigned Base>
+// A stream character's value as a decimal or octal digit: only '0' to '9'
+// can be such digits, and any other character, the end of the input
+// included, comes out as 10 or more.
 inline unsigned ansi_digit_value(int ch)
 {
     return static_cast<unsigned>(ch & 0xFF) - '0';
@@ -91,7 +89,7 @@ template <unsigned Base>
 [[gnu::noinline]] void ansi_take_more_digits(ScanInput *input, ScannedInteger *field, int room)
 {
     auto digit = [field](int ch) {
-        unsigned value = ansi_digit_value<Base>(ch);
+        unsigned value = ansi_digit_value(ch);
         if (value >= Base)
             return false;
         ansi_accumulate_digit(field, value, Base);
@@ -101,19 +99,22 @@ template <unsigned Base>
         ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
 }
 
-// The magnitude starts at zero (a leading '0' adds nothing), so as many
-// digits as cannot carry it beyond 64 bits (19 decimal, 21 octal) are
-// accumulated without a test, counted by the width left.
+// The digits of a decimal or octal field, from the lookahead on, through
+// the field loop, which keeps the reader, the stream and the character in
+// registers; '8' and '9' end an octal field. The magnitude starts at zero
+// (a leading '0' adds nothing), so as many digits as cannot carry it beyond
+// 64 bits (19 decimal, 21 octal) are accumulated without a test, counted by
+// the width left.
 template <unsigned Base>
 inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
 {
     constexpr int unchecked = Base == 10 ? 19 : 21;
-    if (room <= 0 || ansi_digit_value<Base>(input->lookahead) >= Base)
+    if (room <= 0 || ansi_digit_value(input->lookahead) >= Base)
         return;
     field->converts = true;
     uint64_t magnitude = 0;
     auto digit = [&magnitude](int ch) {
-        unsigned value = ansi_digit_value<Base>(ch);
+        unsigned value = ansi_digit_value(ch);
         if (value >= Base)
             return false;
         magnitude = magnitude * Base + value;
