@@ -38,13 +38,14 @@ namespace tarv::detail {
 
 // ---------------------------------------------------------------- conversions
 
+// The kinds that skip input white space first come before the others.
 enum ScanConversionKind : unsigned char {
     CONVERT_IGNORED,  // unknown byte: only the white-space skip happens
     CONVERT_PERCENT,  // '%%': matches a '%' of the input
     CONVERT_INTEGER,
     CONVERT_FLOAT,
-    CONVERT_CHARS,    // 'c'
     CONVERT_WORD,     // 's'
+    CONVERT_CHARS,    // 'c'
     CONVERT_SET,      // '['
     CONVERT_COUNT,    // 'n'
 };
@@ -89,9 +90,10 @@ constexpr ScanConversion ansi_scan_conversion(unsigned char conversion)
 }
 
 // Whether the walk skips input white space before the conversion runs.
+// Every kind but 'c', '[' and 'n': one comparison, by the order above.
 constexpr bool ansi_skips_space(ScanConversionKind kind)
 {
-    return kind != CONVERT_SET && kind != CONVERT_CHARS && kind != CONVERT_COUNT;
+    return kind < CONVERT_CHARS;
 }
 
 // ---------------------------------------------------------------- bytes
@@ -318,11 +320,7 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
     ScanStep step{};
     step.start = p;
     unsigned char byte = static_cast<unsigned char>(*p);
-    if (byte == '\0') {
-        step.kind = SCAN_STEP_END;
-        step.next = p;
-        return step;
-    }
+    // Conversions first: most steps of most formats are one.
     if (byte == '%') {
         step.next = ansi_parse_scan_spec(p + 1, &step.spec);
         if (step.spec.conversion == 0) {
@@ -331,6 +329,11 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
         }
         step.kind = SCAN_STEP_CONVERSION;
         step.conversion = ansi_scan_conversion(step.spec.conversion);
+        return step;
+    }
+    if (byte == '\0') {
+        step.kind = SCAN_STEP_END;
+        step.next = p;
         return step;
     }
     if (byte >= 0x80) {

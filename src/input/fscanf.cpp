@@ -22,11 +22,17 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
 {
     ScanInput *input = &call->input;
     const ScanSpec *spec = &step.spec;
-    if (ansi_skips_space(step.conversion.kind))
+    // The conversion by value, so that it need not be read back from the
+    // step after the white-space skip.
+    const ScanConversion conversion = step.conversion;
+    if (ansi_skips_space(conversion.kind))
         while (ansi_is_space(input->lookahead))
             ansi_read_next(input);
 
-    switch (step.conversion.kind) {
+    // Integers, the most common conversion, before the dispatch of the rest.
+    if (conversion.kind == CONVERT_INTEGER)
+        return ansi_scan_integer(call, spec, conversion.base);
+    switch (conversion.kind) {
     case CONVERT_IGNORED: break;
     case CONVERT_PERCENT:
         if (input->lookahead != '%')
@@ -38,7 +44,14 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
     case CONVERT_CHARS: return ansi_scan_chars(call, spec);
     case CONVERT_WORD: return ansi_scan_word(call, spec);
     // SCAN_SET_AT_END leaves *p on the first byte of the set.
-    case CONVERT_SET: return ansi_scan_set(call, spec, p);
+    case CONVERT_SET: {
+        // The set moves the walk on through a copy of its own, so that the
+        // walk's position can stay in a register.
+        const char *after = *p;
+        ScanOutcome outcome = ansi_scan_set(call, spec, &after);
+        *p = after;
+        return outcome;
+    }
     case CONVERT_COUNT: return ansi_scan_count(call, spec);
     }
     return SCAN_NEXT_DIRECTIVE;
@@ -60,10 +73,12 @@ int ansi_scan(ScanCall *call, const char *format)
         case SCAN_STEP_CONVERSION: {
             p = step.next;
             ScanOutcome outcome = ansi_convert(call, step, &p);
-            if (outcome == SCAN_FAILURE)
-                return ansi_failure(call);
-            if (outcome == SCAN_CALL_ENDED)
-                return call->assigned;
+            if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0)) {
+                if (outcome == SCAN_FAILURE)
+                    return ansi_failure(call);
+                if (outcome == SCAN_CALL_ENDED)
+                    return call->assigned;
+            }
             continue;
         }
         case SCAN_STEP_SPACE:

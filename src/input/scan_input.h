@@ -70,42 +70,53 @@ inline int ansi_stored_read_count(const ScanInput *input)
     return input->read_count > INT_MAX ? INT_MAX : static_cast<int>(input->read_count);
 }
 
-// The character loop of a word or a scanset field. The first character (the
-// lookahead) is already known to belong; each one taken is stored (with a
-// destination), then the next is read, and the field ends at the end of the
-// input, once the width is used up, or at a character that does not belong.
-// Specialised on storing and on having a width so that the loop around the
-// reader call holds nothing else. Returns the characters taken.
+// The character loop of every field: words, scansets and digits. The first
+// character (the lookahead) is already known to belong; each one taken is
+// stored (with a destination), then the next is read, and the field ends
+// once the width is used up or at a character that does not belong. The
+// end of the input belongs to no field: belongs(-1) must be false, so the
+// loop needs no test of its own for it. Specialised on storing and on
+// having a width so that the loop around the reader call holds nothing
+// else: a stored field counts by its write position, a limited one by the
+// width left. Returns the characters taken.
 template <bool Store, bool Limited, class Belongs>
 inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Belongs belongs)
 {
     GetCharFn reader = input->reader;
     void *stream = input->stream;
     int ch = input->lookahead;
-    // A stored field counts by its write position and a limited one counts
-    // down, so that the loop holds no more than the reader call needs.
     char *next = out;
     unsigned left = width;
-    unsigned taken = 0;
-    for (;;) {
+    unsigned count = 0;
+    // A limited field that is not stored counts its reads up front, so that
+    // nothing but the width left is kept through the loop.
+    if constexpr (Limited && !Store)
+        input->read_count += width;
+    // A stored field writes each character as soon as it is read, in the
+    // slot after the field, which is the terminator's if the field ends
+    // there.
+    if constexpr (Store)
+        *next = static_cast<char>(ch);
+    do {
         if constexpr (Store)
-            *next++ = static_cast<char>(ch);
-        else
-            ++taken;
+            ++next;
+        else if constexpr (!Limited)
+            ++count;
         ch = reader(stream, 0);
-        if (ch == -1)
-            break;
+        if constexpr (Store)
+            *next = static_cast<char>(ch);
         if constexpr (Limited)
             if (--left == 0)
                 break;
-        if (!belongs(ch))
-            break;
-    }
-    if constexpr (Store)
-        taken = static_cast<unsigned>(next - out);
+    } while (belongs(ch));
     input->lookahead = ch;
     // Every character taken was followed by a read; the one that found the
     // end of the input returned no character and is not counted.
+    if constexpr (Limited && !Store) {
+        input->read_count -= static_cast<int64_t>(left) + (ch == -1);
+        return width - left;
+    }
+    unsigned taken = Store ? static_cast<unsigned>(next - out) : count;
     input->read_count += static_cast<int64_t>(taken) - (ch == -1);
     return taken;
 }
@@ -114,6 +125,42 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
 // character is a byte as 0..255 or as a signed char value; both spellings of
 // one byte are the same character. A constant table answers below 0x80 and
 // the run-time's current locale decides the rest.
+
+// The classes of a stream byte in one load: the ASCII classes, and a mark
+// on every byte from 0x80 on, which the locale decides. The end of the
+// input, -1, shares its low byte with 0xFF, so it carries the mark too and
+// is always looked at closer.
+enum : unsigned char { BYTE_BEYOND_ASCII = 8 };
+
+struct StreamByteTable {
+    unsigned char bits[256];
+};
+
+constexpr StreamByteTable ansi_make_stream_bytes()
+{
+    StreamByteTable table{};
+    for (int byte = 0; byte < 0x80; ++byte)
+        table.bits[byte] = ANSI_ASCII_CLASSES.bits[byte];
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        table.bits[byte] = BYTE_BEYOND_ASCII;
+    return table;
+}
+
+inline constexpr StreamByteTable ANSI_STREAM_BYTES = ansi_make_stream_bytes();
+
+// Whether ch continues a word: one load for ASCII, the locale for the rest
+// (out of line, as it is met at most once in most fields).
+[[gnu::noinline, gnu::cold]] inline bool ansi_in_word_beyond_ascii(int ch)
+{
+    return (ch & 0x80) && ch != -1 && !std::isspace(ch & 0xFF);
+}
+
+inline bool ansi_in_word(int ch)
+{
+    if (!(ANSI_STREAM_BYTES.bits[ch & 0xFF] & (unsigned{ASCII_SPACE} | BYTE_BEYOND_ASCII)))
+        return true;
+    return ansi_in_word_beyond_ascii(ch);
+}
 
 // ch is a stream character or -1; -1 belongs to no class.
 inline bool ansi_is_space(int ch)

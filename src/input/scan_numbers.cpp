@@ -44,10 +44,10 @@ constexpr DigitValueTable ANSI_DIGIT_VALUES = ansi_make_digit_values();
 // magnitude beyond 64 bits sticks at the top.
 struct ScannedInteger {
     uint64_t magnitude;
+    bool converts;    // strtol converts at least one digit
     bool negative;
     bool overflow;
     bool stopped;     // a byte strtol would not take has been seen
-    int digits;       // digits strtol would convert
 };
 
 // Adds a digit to the magnitude; one beyond 64 bits sets overflow, which
@@ -71,26 +71,60 @@ inline void ansi_add_digit(ScannedInteger *field, unsigned value, unsigned base)
         field->stopped = true;
         return;
     }
-    ++field->digits;
+    field->converts = true;
     ansi_accumulate_digit(field, value, base);
 }
 
-// The digits of a decimal or octal field, from the lookahead on, through
-// the text fields' character loop, which keeps the reader, the stream and
-// the character in registers. Only '0' to '9' can be such digits, and '8'
-// and '9' end an octal field; every character taken is a digit.
+// A stream character's value as a decimal or octal digit: only '0' to '9'
+// can be such digits, and any other character, the end of the input
+// included, comes out as 10 or more.
+inline unsigned ansi_digit_value(int ch)
+{
+    return static_cast<unsigned>(ch & 0xFF) - '0';
+}
+
+// Digits beyond those that cannot overflow, with the overflow test: out of
+// line, as few fields run that long.
 template <unsigned Base>
-inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
+[[gnu::noinline]] void ansi_take_more_digits(ScanInput *input, ScannedInteger *field, int room)
 {
     auto digit = [field](int ch) {
-        unsigned value = static_cast<unsigned>(ch & 0xFF) - '0';
+        unsigned value = ansi_digit_value(ch);
         if (value >= Base)
             return false;
         ansi_accumulate_digit(field, value, Base);
         return true;
     };
-    if (room > 0 && digit(input->lookahead))
-        field->digits += static_cast<int>(ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit));
+    if (digit(input->lookahead))
+        ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
+}
+
+// The digits of a decimal or octal field, from the lookahead on, through
+// the field loop, which keeps the reader, the stream and the character in
+// registers; '8' and '9' end an octal field. The magnitude starts at zero
+// (a leading '0' adds nothing), so as many digits as cannot carry it beyond
+// 64 bits (19 decimal, 21 octal) are accumulated without a test, counted by
+// the width left.
+template <unsigned Base>
+inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
+{
+    constexpr int unchecked = Base == 10 ? 19 : 21;
+    if (room <= 0 || ansi_digit_value(input->lookahead) >= Base)
+        return;
+    field->converts = true;
+    uint64_t magnitude = 0;
+    auto digit = [&magnitude](int ch) {
+        unsigned value = ansi_digit_value(ch);
+        if (value >= Base)
+            return false;
+        magnitude = magnitude * Base + value;
+        return true;
+    };
+    digit(input->lookahead);
+    unsigned taken = ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room < unchecked ? room : unchecked), digit);
+    field->magnitude = magnitude;
+    if (__builtin_expect(room > unchecked && taken == unchecked, 0))
+        ansi_take_more_digits<Base>(input, field, room - unchecked);
 }
 
 // The value strtol gives on a 32-bit long: out of range clamps to the
@@ -134,7 +168,7 @@ void ansi_store_integer(void *destination, const ScanSpec *spec, const ScannedIn
 // one whose first byte after the sign is a digit only the locale knows.
 ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, const ScannedInteger *field)
 {
-    if (field->digits == 0)
+    if (!field->converts)
         return SCAN_FAILURE;
     if (!spec->assign)
         return SCAN_NEXT_DIRECTIVE;
@@ -228,6 +262,12 @@ ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
 
     ScannedInteger field{};
     int room = ansi_field_room(spec->width);
+    // The most common field, decimal digits without a sign or a leading
+    // zero, goes to its digits at once.
+    if (base == 10 && static_cast<unsigned>(input->lookahead - '1') < 9) {
+        ansi_take_digits<10>(input, &field, room);
+        return ansi_finish_integer(call, spec, &field);
+    }
     if (input->lookahead == '-' || input->lookahead == '+') {
         field.negative = input->lookahead == '-';
         --room;

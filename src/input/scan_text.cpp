@@ -70,7 +70,7 @@ ScanOutcome ansi_scan_word(ScanCall *call, const ScanSpec *spec)
         return SCAN_NEXT_DIRECTIVE;
 
     // The walk skipped white space, so the word has at least one character.
-    ansi_take_text(call, spec, destination, [](int ch) { return !ansi_is_space(ch); });
+    ansi_take_text(call, spec, destination, ansi_in_word);
     return SCAN_NEXT_DIRECTIVE;
 }
 
@@ -96,8 +96,14 @@ ScanOutcome ansi_scan_set(ScanCall *call, const ScanSpec *spec, const char **for
 
     if (!scanset.accepts[input->lookahead & 0xFF])
         return SCAN_FAILURE;
+    // The end of the input, -1, shares its low byte with 0xFF: the table
+    // answers for every other byte, and 0xFF alone is looked at closer.
+    const bool takes_ff = scanset.accepts[0xFF];
+    scanset.accepts[0xFF] = false;
     const bool *accepts = scanset.accepts;
-    ansi_take_text(call, spec, destination, [accepts](int ch) { return accepts[ch & 0xFF]; });
+    ansi_take_text(call, spec, destination, [accepts, takes_ff](int ch) {
+        return accepts[ch & 0xFF] || (takes_ff && static_cast<signed char>(ch) == -1 && ch != -1);
+    });
     return SCAN_NEXT_DIRECTIVE;
 }
 

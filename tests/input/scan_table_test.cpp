@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,13 @@ TEST(ScanIntegers, Table)
         {__LINE__, std::string(199, '0') + "12", "%250d%d", 2, {I(0), I(12)}, {}, 202, ""},
         {__LINE__, "-" + std::string(198, '0') + "12", "%d%d", 2, {I(0), I(12)}, {}, 202, ""},
         {__LINE__, "0x" + std::string(197, '0') + "a", "%x%x", 2, {I(0), I(10)}, {}, 201, ""},
+        // Past the digits that cannot carry a magnitude beyond 64 bits, the
+        // field goes on with the same value.
+        {__LINE__, std::string(25, '0') + "42", "%d", 1, {I(42)}, {}, 28, ""},
+        {__LINE__, std::string(19, '0') + "2147483648", "%d", 1, {I(INT32_MAX)}, {}, 30, ""},
+        {__LINE__, "-" + std::string(18, '0') + "2147483647;", "%d", 1, {I(-INT32_MAX)}, {';'}, 30, ";"},
+        {__LINE__, std::string(22, '0') + "17", "%o", 1, {I(15)}, {}, 25, ""},
+        {__LINE__, std::string(20, '0') + "12345", "%22d%d", 2, {I(12), I(345)}, {}, 26, ""},
     });
 }
 
@@ -219,6 +227,8 @@ TEST(ScanText, Table)
         {__LINE__, "", "%s", 0, {NUL}, {}, 1, ""},
         {__LINE__, "  ", "%s", 0, {U}, {}, 3, ""},
         {__LINE__, "one two", "%*s%s", 1, {S("two")}, {}, 8, ""},
+        {__LINE__, "a\xFF", "%s%n", 1, {S("a\xFF"), I(2)}, {}, 3, ""},
+        {__LINE__, "\xFF\xA0 b", "%s", 1, {S("\xFF\xA0")}, {' '}, 3, " b"},
         // The read count includes the lookahead and every re-read of 'c'.
         {__LINE__, "abc", "%*s%n", 0, {I(3)}, {}, 4, ""},
         {__LINE__, "abc def", "%*s%n", 0, {I(4)}, {' '}, 4, " def"},
@@ -281,7 +291,31 @@ TEST(ScanSets, Table)
         {__LINE__, "-", "%[\xFF-\x01]", 0, {U}, {'-'}, 1, "-"},
         {__LINE__, "\xE9\xE9x", "%[\xE9]", 1, {S("\xE9\xE9")}, {'x'}, 3, "x"},
         {__LINE__, "\xE9\xE9x", "%[\xE9]", 1, {S("\xE9\xE9")}, {'x'}, 3, "x", SIGNED},
+        // A byte 0xFF is taken like any other; the end of the input after it
+        // ends the field without another read.
+        {__LINE__, "a\xFF", "%[^,]", 1, {S("a\xFF")}, {}, 3, ""},
+        {__LINE__, "\xFF\xFF,", "%[^,]", 1, {S("\xFF\xFF")}, {','}, 3, ","},
+        {__LINE__, "a\xFF", "%[a\xFF]%n", 1, {S("a\xFF"), I(2)}, {}, 3, ""},
     });
+}
+
+// A destination that holds exactly the field and its terminator, on the
+// heap so that the sanitizer build sees any byte written past it.
+TEST(ScanText, DestinationOfExactSize)
+{
+    struct ExactCase {
+        const char *format;
+        const char *stored;
+    };
+    for (const ExactCase &c : {ExactCase{"%5s", "abcde"}, ExactCase{"%5[a-z]", "abcde"},
+                               ExactCase{"%8s", "abcdefgh"}, ExactCase{"%s", "abcdefgh"},
+                               ExactCase{"%[a-h]", "abcdefgh"}, ExactCase{"%[^,]", "abcdefgh"}}) {
+        SCOPED_TRACE(c.format);
+        RecordingStream stream = recording_stream("abcdefgh");
+        std::unique_ptr<char[]> destination(new char[std::strlen(c.stored) + 1]);
+        EXPECT_EQ(scan_list(&stream, c.format, destination.get()), 1);
+        EXPECT_STREQ(destination.get(), c.stored);
+    }
 }
 
 // A format's multibyte characters are matched byte by byte where the
