@@ -18,7 +18,7 @@ wineserver=$(dirname "$wine")/wineserver
 running() {  # PATTERN: a wine process of this prefix matches
     local pid
     for pid in $(pgrep -f "$1" || true); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && return 0
+        { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$prefix" && return 0
     done
     return 1
 }
