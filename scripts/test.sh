@@ -75,7 +75,7 @@ run_windows() {  # DIR WINE
     cmake --build "$dir" --target wine_prefix >"$dir.prefix.log" 2>&1 || { cat "$dir.prefix.log"; return 1; }
     echo "wine prefix of $dir ready in $((SECONDS - start)) s"
     start=$SECONDS
-    (cd "$dir" && ctest -j"$jobs" --timeout 3000) || status=1
+    (cd "$dir" && ctest -j"$jobs" --timeout 900) || status=1
     # Tests skipped on this target say why.
     grep -h '^SKIPPED' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true
     echo "tests of $dir ran in $((SECONDS - start)) s"

@@ -3,8 +3,10 @@
 # behind a plain program that does not use the library:
 #   plain_or_skip.sh PLAIN_PROGRAM WHAT EMULATOR... -- PROGRAM FILTER [PROGRAM FILTER]...
 # The plain program does what the tests need of the emulation (WHAT says what)
-# and nothing else. If even it fails, the tests would prove nothing about the
-# library: they are skipped (exit 77) and the reason printed. Otherwise each
+# and nothing else. If even it fails, or has not finished in five minutes
+# (threads have been seen to hang there as well as crash), the tests would
+# prove nothing about the library: they are skipped (exit 77) and the reason
+# printed. Otherwise each
 # PROGRAM runs its tests named by the GoogleTest FILTER, and they decide.
 plain=$1 what=$2
 shift 2
@@ -14,9 +16,10 @@ while (($#)) && [[ $1 != -- ]]; do
     shift
 done
 shift
-"${emulator[@]}" "$plain"
+timeout 300 "${emulator[@]}" "$plain"
 status=$?
-if ((status != 0)); then
+((status == 124)) && status="124 (no end in 300 s)"
+if [[ $status != 0 ]]; then
     tests=()
     while (($# >= 2)); do
         tests+=("$(basename "$1"): $2")
