@@ -170,16 +170,25 @@ constexpr bool ansi_is_decimal_digit(char ch)
     return static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') <= 9;
 }
 
-// Accumulates decimal digits; a value beyond int stays at INT_MAX, and the
-// remaining digits are still consumed.
+// Accumulates the decimal digits at p, which is a digit; a value beyond int
+// stays at INT_MAX, and the remaining digits are still consumed.
 constexpr const char *ansi_parse_decimal(const char *p, int32_t *value)
 {
-    // Counted in 32 unsigned bits: below INT_MAX / 10 the next step cannot
-    // pass 2^32, and from there the total only saturates.
-    uint32_t total = 0;
-    for (uint32_t digit; (digit = static_cast<unsigned char>(*p) - 0x30u) <= 9; ++p) {
-        uint32_t next = total * 10 + digit;
-        total = total > INT_MAX / 10 || next > INT_MAX ? INT_MAX : next;
+    // Below 10^8 one more digit cannot pass INT_MAX, so the one or two
+    // digits of a usual width are added up without a test; only a tenth
+    // digit onwards is counted with saturation, in 32 unsigned bits: below
+    // INT_MAX / 10 the next step cannot pass 2^32, and from there the total
+    // only saturates.
+    uint32_t total = static_cast<unsigned char>(*p) - 0x30u;
+    for (uint32_t digit; (digit = static_cast<unsigned char>(*++p) - 0x30u) <= 9;) {
+        if (total >= 100000000) {
+            for (; (digit = static_cast<unsigned char>(*p) - 0x30u) <= 9; ++p) {
+                uint32_t next = total * 10 + digit;
+                total = total > INT_MAX / 10 || next > INT_MAX ? INT_MAX : next;
+            }
+            break;
+        }
+        total = total * 10 + digit;
     }
     *value = static_cast<int32_t>(total);
     return p;
