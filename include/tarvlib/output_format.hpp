@@ -230,11 +230,11 @@ constexpr const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
 
     bool width_from_argument = false;
     int32_t width = 0;
-    if (ch == '*') {
+    if (ansi_is_decimal_digit(*p)) {
+        p = ansi_parse_decimal(p, &width);
+    } else if (ch == '*') {
         width_from_argument = true;
         ++p;
-    } else if (ansi_is_decimal_digit(*p)) {
-        p = ansi_parse_decimal(p, &width);
     }
 
     int32_t precision = -1;
