@@ -239,19 +239,23 @@ constexpr const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
 
     int32_t precision = -1;
     bool precision_from_argument = false;
-    if (*p == '.') {
-        ++p;
-        if (*p == '*') {
-            precision_from_argument = true;
+    // Most specifications end with the width: one test for the byte after
+    // it covers the precision and the length letters.
+    if (SPEC_LETTERS.continues[static_cast<unsigned char>(*p)]) {
+        if (*p == '.') {
             ++p;
-        } else if (ansi_is_decimal_digit(*p)) {
-            p = ansi_parse_decimal(p, &precision);
+            if (*p == '*') {
+                precision_from_argument = true;
+                ++p;
+            } else if (ansi_is_decimal_digit(*p)) {
+                p = ansi_parse_decimal(p, &precision);
+            }
+            // A '.' without digits leaves no precision at all, not
+            // precision 0.
         }
-        // A '.' without digits leaves no precision at all, not precision 0.
+        for (uint32_t bit; (bit = SPEC_LETTERS.length[static_cast<unsigned char>(*p)]) != 0; ++p)
+            flags |= bit;
     }
-
-    for (uint32_t bit; (bit = SPEC_LETTERS.length[static_cast<unsigned char>(*p)]) != 0; ++p)
-        flags |= bit;
 
     parsed->spec = ConversionSpec{precision, width, *p, flags, pad};
     parsed->width_from_argument = width_from_argument;
