@@ -58,6 +58,14 @@ __attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char
             p += 2;
             continue;
         }
+        // A bare %s likewise runs the string body with the bare
+        // specification, where its padding folds away.
+        if (*p == '%' && ansi_print_kind(p[1]) == PRINT_STRING) {
+            if (!ansi_convert_string(out, &BARE_SPEC, args))
+                return false;
+            p += 2;
+            continue;
+        }
         OutputStep step = ansi_read_output_step(p);
         const char *start = p;
         p = step.end;

@@ -277,7 +277,7 @@ __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, cons
     return put_integer_field(out, spec, number);
 }
 
-// The specification of a conversion byte written alone, such as %d.
+// The specification of a conversion byte written alone, such as %d or %s.
 constexpr ConversionSpec BARE_SPEC{-1, 0, '\0', 0, ' '};
 
 } // namespace
