@@ -204,18 +204,13 @@ struct ParsedSpec {
 
 // p is the byte after the '%'. Returns the position after the conversion
 // byte, or the position of the terminating NUL when the format ends inside
-// the specification (the conversion is then '\0').
+// the specification (the conversion is then '\0'). A bare conversion byte
+// takes the same path: no flag, no digit, and the byte does not continue
+// the specification. (The writer converts a bare %d or %s before it reads
+// the step.)
 constexpr const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
 {
     unsigned char ch = static_cast<unsigned char>(*p);
-    // Most specifications are a bare conversion byte such as %d.
-    if (!SPEC_LETTERS.continues[ch] && ch != '\0') {
-        parsed->spec = ConversionSpec{-1, 0, *p, 0, ' '};
-        parsed->width_from_argument = false;
-        parsed->precision_from_argument = false;
-        return p + 1;
-    }
-
     uint32_t flags = 0;
     for (uint32_t bit; (bit = SPEC_LETTERS.flag[ch]) != 0; ch = static_cast<unsigned char>(*++p))
         flags |= bit;
