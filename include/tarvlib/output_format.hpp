@@ -170,16 +170,25 @@ constexpr bool ansi_is_decimal_digit(char ch)
     return static_cast<unsigned>(static_cast<unsigned char>(ch) - '0') <= 9;
 }
 
-// Accumulates decimal digits; a value beyond int stays at INT_MAX, and the
-// remaining digits are still consumed.
+// Accumulates the decimal digits at p, which is a digit; a value beyond int
+// stays at INT_MAX, and the remaining digits are still consumed.
 constexpr const char *ansi_parse_decimal(const char *p, int32_t *value)
 {
-    // Counted in 32 unsigned bits: below INT_MAX / 10 the next step cannot
-    // pass 2^32, and from there the total only saturates.
-    uint32_t total = 0;
-    for (uint32_t digit; (digit = static_cast<unsigned char>(*p) - 0x30u) <= 9; ++p) {
-        uint32_t next = total * 10 + digit;
-        total = total > INT_MAX / 10 || next > INT_MAX ? INT_MAX : next;
+    // Below 10^8 one more digit cannot pass INT_MAX, so the one or two
+    // digits of a usual width are added up without a test; only a tenth
+    // digit onwards is counted with saturation, in 32 unsigned bits: below
+    // INT_MAX / 10 the next step cannot pass 2^32, and from there the total
+    // only saturates.
+    uint32_t total = static_cast<unsigned char>(*p) - 0x30u;
+    for (uint32_t digit; (digit = static_cast<unsigned char>(*++p) - 0x30u) <= 9;) {
+        if (total >= 100000000) {
+            for (; (digit = static_cast<unsigned char>(*p) - 0x30u) <= 9; ++p) {
+                uint32_t next = total * 10 + digit;
+                total = total > INT_MAX / 10 || next > INT_MAX ? INT_MAX : next;
+            }
+            break;
+        }
+        total = total * 10 + digit;
     }
     *value = static_cast<int32_t>(total);
     return p;
@@ -195,18 +204,13 @@ struct ParsedSpec {
 
 // p is the byte after the '%'. Returns the position after the conversion
 // byte, or the position of the terminating NUL when the format ends inside
-// the specification (the conversion is then '\0').
+// the specification (the conversion is then '\0'). A bare conversion byte
+// takes the same path: no flag, no digit, and the byte does not continue
+// the specification. (The writer converts a bare %d or %s before it reads
+// the step.)
 constexpr const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
 {
     unsigned char ch = static_cast<unsigned char>(*p);
-    // Most specifications are a bare conversion byte such as %d.
-    if (!SPEC_LETTERS.continues[ch] && ch != '\0') {
-        parsed->spec = ConversionSpec{-1, 0, *p, 0, ' '};
-        parsed->width_from_argument = false;
-        parsed->precision_from_argument = false;
-        return p + 1;
-    }
-
     uint32_t flags = 0;
     for (uint32_t bit; (bit = SPEC_LETTERS.flag[ch]) != 0; ch = static_cast<unsigned char>(*++p))
         flags |= bit;
@@ -221,28 +225,32 @@ constexpr const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
 
     bool width_from_argument = false;
     int32_t width = 0;
-    if (ch == '*') {
+    if (ansi_is_decimal_digit(*p)) {
+        p = ansi_parse_decimal(p, &width);
+    } else if (ch == '*') {
         width_from_argument = true;
         ++p;
-    } else if (ansi_is_decimal_digit(*p)) {
-        p = ansi_parse_decimal(p, &width);
     }
 
     int32_t precision = -1;
     bool precision_from_argument = false;
-    if (*p == '.') {
-        ++p;
-        if (*p == '*') {
-            precision_from_argument = true;
+    // Most specifications end with the width: one test for the byte after
+    // it covers the precision and the length letters.
+    if (SPEC_LETTERS.continues[static_cast<unsigned char>(*p)]) {
+        if (*p == '.') {
             ++p;
-        } else if (ansi_is_decimal_digit(*p)) {
-            p = ansi_parse_decimal(p, &precision);
+            if (*p == '*') {
+                precision_from_argument = true;
+                ++p;
+            } else if (ansi_is_decimal_digit(*p)) {
+                p = ansi_parse_decimal(p, &precision);
+            }
+            // A '.' without digits leaves no precision at all, not
+            // precision 0.
         }
-        // A '.' without digits leaves no precision at all, not precision 0.
+        for (uint32_t bit; (bit = SPEC_LETTERS.length[static_cast<unsigned char>(*p)]) != 0; ++p)
+            flags |= bit;
     }
-
-    for (uint32_t bit; (bit = SPEC_LETTERS.length[static_cast<unsigned char>(*p)]) != 0; ++p)
-        flags |= bit;
 
     parsed->spec = ConversionSpec{precision, width, *p, flags, pad};
     parsed->width_from_argument = width_from_argument;

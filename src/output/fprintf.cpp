@@ -14,7 +14,10 @@
 
 namespace {
 
-bool ansi_convert(OutputSink *out, const ConversionSpec *spec, PrintKind kind, va_list *args)
+// The specification comes by value and only the out-of-line conversions are
+// handed a copy in memory: the integer and string conversions, compiled in
+// here, then read it from registers.
+bool ansi_convert(OutputSink *out, ConversionSpec spec, PrintKind kind, va_list *args)
 {
     switch (kind) {
     case PRINT_SIGNED:
@@ -24,20 +27,24 @@ bool ansi_convert(OutputSink *out, const ConversionSpec *spec, PrintKind kind, v
     case PRINT_HEX_LOWER:
     case PRINT_HEX_UPPER:
     case PRINT_POINTER:
-        return ansi_convert_integer(out, spec, kind, args);
-    case PRINT_CHAR:
-        return ansi_convert_char(out, spec, args);
+        return ansi_convert_integer(out, &spec, kind, args);
     case PRINT_STRING:
-        return ansi_convert_string(out, spec, args);
-    case PRINT_COUNT:
-        ansi_store_count(out, spec, args);
-        return true;
-    case PRINT_FLOATING_POINT:
-        return ansi_put_formatted(out, ansi_formatter_slots[SLOT_FLOATING_POINT], spec, args);
-    case PRINT_ECHO:
+        return ansi_convert_string(out, &spec, args);
+    default:
         break;
     }
-    return ansi_put_formatted(out, ansi_formatter_slots[SLOT_DEFAULT], spec, args);
+    const ConversionSpec copy = spec;
+    switch (kind) {
+    case PRINT_CHAR:
+        return ansi_convert_char(out, &copy, args);
+    case PRINT_COUNT:
+        ansi_store_count(out, &copy, args);
+        return true;
+    case PRINT_FLOATING_POINT:
+        return ansi_put_formatted(out, ansi_formatter_slots[SLOT_FLOATING_POINT], &copy, args);
+    default:
+        return ansi_put_formatted(out, ansi_formatter_slots[SLOT_DEFAULT], &copy, args);
+    }
 }
 
 // Runs the format to its end; false when the sink refused a character.
@@ -47,6 +54,14 @@ __attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char
     for (;;) {
         if (ansi_is_bare_integer_conversion(p)) {
             if (!ansi_convert_bare_integer(out, ansi_print_kind(p[1]), args))
+                return false;
+            p += 2;
+            continue;
+        }
+        // A bare %s likewise runs the string body with the bare
+        // specification, where its padding folds away.
+        if (*p == '%' && ansi_print_kind(p[1]) == PRINT_STRING) {
+            if (!ansi_convert_string(out, &BARE_SPEC, args))
                 return false;
             p += 2;
             continue;
@@ -75,7 +90,7 @@ __attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char
                 ansi_apply_width_argument(&spec, va_arg(*args, int));
             if (step.parsed.precision_from_argument)
                 ansi_apply_precision_argument(&spec, va_arg(*args, int));
-            if (!ansi_convert(out, &spec, step.conversion.kind, args))
+            if (!ansi_convert(out, spec, step.conversion.kind, args))
                 return false;
             break;
         }

@@ -277,7 +277,7 @@ __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, cons
     return put_integer_field(out, spec, number);
 }
 
-// The specification of a conversion byte written alone, such as %d.
+// The specification of a conversion byte written alone, such as %d or %s.
 constexpr ConversionSpec BARE_SPEC{-1, 0, '\0', 0, ' '};
 
 } // namespace
@@ -296,8 +296,9 @@ __attribute__((always_inline)) inline bool ansi_convert_integer(OutputSink *out,
 {
     // Most of them add only a width, a '0' pad or a '-' (%5d, %08x, %-5d).
     // Their field needs no sign flags, prefix or precision, and the body
-    // compiled for them leaves those out.
-    if (spec->precision < 0 && (spec->flags & ~SPEC_LEFT) == 0) {
+    // compiled for them leaves those out. A pointer always has its prefix:
+    // it goes to the general body, so that no prefix is left to test here.
+    if (spec->precision < 0 && (spec->flags & ~SPEC_LEFT) == 0 && kind != PRINT_POINTER) {
         const ConversionSpec plain{-1, spec->width, spec->conversion, spec->flags & SPEC_LEFT, spec->pad};
         return convert_integer(out, &plain, kind, args);
     }

@@ -63,9 +63,15 @@ inline bool ansi_put_bytes(OutputSink *out, const char *p, size_t n)
         if (put(static_cast<signed char>(p[0]), stream) == -1 || put(static_cast<signed char>(p[1]), stream) == -1 ||
             put(static_cast<signed char>(p[2]), stream) == -1 || put(static_cast<signed char>(p[3]), stream) == -1)
             return false;
-    for (; p != end; ++p)
-        if (put(static_cast<signed char>(*p), stream) == -1)
+    // The last one to three bytes by the bits of their number, without a
+    // loop's test and jump per byte.
+    if ((end - p) & 2) {
+        if (put(static_cast<signed char>(p[0]), stream) == -1 || put(static_cast<signed char>(p[1]), stream) == -1)
             return false;
+        p += 2;
+    }
+    if (p != end && put(static_cast<signed char>(*p), stream) == -1)
+        return false;
     out->count += static_cast<int64_t>(n);
     return true;
 }

@@ -47,6 +47,11 @@ TEST(SpecParser, FieldsAndEndPosition)
         // Values that a 32-bit count would wrap to small ones.
         {__LINE__, "4294967297.4294967306d", 0, ' ', INT_MAX, INT_MAX, false, false, 'd', 22},
         {__LINE__, "21474836470d", 0, ' ', INT_MAX, -1, false, false, 'd', 12},
+        // Around the nine digits that are added up without a saturation
+        // test: the tenth is the first that could pass INT_MAX.
+        {__LINE__, "999999999.1000000000d", 0, ' ', 999999999, 1000000000, false, false, 'd', 21},
+        {__LINE__, "9999999999.00000000000000123d", 0, ' ', INT_MAX, 123, false, false, 'd', 29},
+        {__LINE__, "2147483648.2147483647d", 0, ' ', INT_MAX, INT_MAX, false, false, 'd', 22},
         {__LINE__, "%", 0, ' ', 0, -1, false, false, '%', 1},
         {__LINE__, "5\xB2", 0, ' ', 5, -1, false, false, '\xB2', 2},
         // The format ends inside the specification: stop at the NUL.

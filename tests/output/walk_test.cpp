@@ -302,6 +302,12 @@ TEST(OutputRefusal, SweepOverEveryPosition)
         {__LINE__, "%%x%5%%+.3d%c%s|%-*u%n%hx%-6p%f%*q", {-4, 'c', 0, -4, 7, ptr_arg(&stored), 0x12345, 0, 3}, 0},
         {__LINE__, "%s %s", {ptr_arg("a string long enough for a block"), ptr_arg("short")}, 0},
         {__LINE__, "%#o %#X %+5i % d %.0d|%5.0x|", {8, 0xabc, 9, 3, 0, 0}, 0},
+        // Texts of one to seven bytes: every number of bytes after the
+        // whole rounds of four.
+        {__LINE__, "%s|%s|%s|%s|%s|%s|%s,ab%dabc%dabcdef%dabcdefg",
+         {ptr_arg("a"), ptr_arg("ab"), ptr_arg("abc"), ptr_arg("abcd"), ptr_arg("abcde"), ptr_arg("abcdef"),
+          ptr_arg("abcdefg"), 1, 22, 333},
+         0},
     };
     for (const RefusalCase &row : formats) {
         SCOPED_TRACE("format at line " + std::to_string(row.line) + ": " + row.format);
