@@ -19,15 +19,13 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install o
 # The i686 DLL runs under 32-bit wine, which Debian ships for the i386
 # architecture only. TARV_WIN32_WINE=0 leaves it out on a machine that
 # cannot have it (the win32 target then only builds and checks the DLL).
+# Where it cannot be installed or run, setup says so and goes on: the win32
+# target then says that its programs did not run, and why.
 wine32=no
 [[ $mode == test && ${TARV_WIN32_WINE:-1} == 1 ]] && wine32=yes
-if [[ $wine32 == yes ]]; then
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        echo "setup: adding the i386 architecture"
-        dpkg --add-architecture i386
-        updated=no
-    fi
-    need+=(wine32:i386)
+if [[ $wine32 == yes ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "setup: adding the i386 architecture"
+    dpkg --add-architecture i386 && updated=no || echo "setup: could not add the i386 architecture"
 fi
 
 missing=()
@@ -42,6 +40,11 @@ if ((${#missing[@]})); then
     echo "setup: installing ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+if [[ $wine32 == yes ]] && ! installed wine32:i386; then
+    echo "setup: installing wine32:i386"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends wine32:i386 >/dev/null ||
+        echo "setup: could not install wine32:i386"
 fi
 
 # A locale whose decimal point is ',' for the input tests; they skip without it.
@@ -71,6 +74,6 @@ if [[ $wine32 == yes ]]; then
     # A machine whose kernel runs i386 programs itself needs no emulator.
     if ! grep -q '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null &&
        ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
-        register_qemu_i386
+        register_qemu_i386 || echo "setup: qemu-i386 not registered: 32-bit programs will not run"
     fi
 fi

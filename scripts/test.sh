@@ -94,13 +94,17 @@ target_win64() {
 # session take minutes to make under emulation, so they are made in the
 # background from the start of the run (see below), while the other targets
 # build and test.
+wine32_runs() {  # 32-bit wine is wanted, installed and starts here
+    [[ ${TARV_WIN32_WINE:-1} == 1 ]] && /usr/lib/wine/wine --version >/dev/null 2>&1
+}
 target_win32() {
     configure_build build/ci-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
         -DTARV_BUILD_TOOLS=OFF -DTARV_BUILD_EXAMPLES=OFF || return 1
-    if [[ ${TARV_WIN32_WINE:-1} == 1 ]]; then
+    if wine32_runs; then
         run_windows build/ci-win32 /usr/lib/wine/wine
     else
-        echo "win32: TARV_WIN32_WINE=0: test programs under 32-bit wine not run;" \
+        echo "win32: TEST PROGRAMS NOT RUN: 32-bit wine is turned off (TARV_WIN32_WINE=0)," \
+             "not installed, or cannot start here (see setup's messages);" \
              "checks that need no wine follow"
         (cd build/ci-win32 && ctest -j"$jobs" --timeout 600 -R '^(exports|dll\.version|package\.zip)$')
     fi
@@ -110,7 +114,7 @@ mkdir -p build
 targets=${TARV_TARGETS:-native sanitize tsan valgrind fuzz i386 win64 win32}
 # The 32-bit wine prefix and session are made while the other targets run;
 # the win32 target waits for them (cmake/wine_run.sh holds a lock meanwhile).
-if [[ " $targets " == *" win32 "* && ${TARV_WIN32_WINE:-1} == 1 && $targets != win32 ]]; then
+if [[ " $targets " == *" win32 "* && $targets != win32 ]] && wine32_runs; then
     mkdir -p build/ci-win32
     bash cmake/wine_run.sh /usr/lib/wine/wine "$root/build/ci-win32/wineprefix" win32 --prepare \
         >build/ci-win32.early-prefix.log 2>&1 &
