@@ -104,13 +104,18 @@ template <unsigned Base>
 // registers; '8' and '9' end an octal field. The magnitude starts at zero
 // (a leading '0' adds nothing), so as many digits as cannot carry it beyond
 // 64 bits (19 decimal, 21 octal) are accumulated without a test, counted by
-// the width left.
+// the width left. Returns true when the field took all of those and may go
+// on: the caller then takes the rest with ansi_take_more_digits, from a room
+// it works out again, so that nothing else is kept through the loop.
 template <unsigned Base>
-inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
+constexpr int ANSI_UNCHECKED_DIGITS = Base == 10 ? 19 : 21;
+
+template <unsigned Base>
+inline bool ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, int room)
 {
-    constexpr int unchecked = Base == 10 ? 19 : 21;
+    constexpr int unchecked = ANSI_UNCHECKED_DIGITS<Base>;
     if (room <= 0 || ansi_digit_value(input->lookahead) >= Base)
-        return;
+        return false;
     field->converts = true;
     uint64_t magnitude = 0;
     auto digit = [&magnitude](int ch) {
@@ -123,7 +128,14 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
     digit(input->lookahead);
     unsigned taken = ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room < unchecked ? room : unchecked), digit);
     field->magnitude = magnitude;
-    if (__builtin_expect(room > unchecked && taken == unchecked, 0))
+    return __builtin_expect(taken == unchecked, 0);
+}
+
+template <unsigned Base>
+inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
+{
+    constexpr int unchecked = ANSI_UNCHECKED_DIGITS<Base>;
+    if (ansi_take_unchecked_digits<Base>(input, field, room) && room > unchecked)
         ansi_take_more_digits<Base>(input, field, room - unchecked);
 }
 
@@ -264,8 +276,13 @@ ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
     int room = ansi_field_room(spec->width);
     // The most common field, decimal digits without a sign or a leading
     // zero, goes to its digits at once.
+    // The room is read again from the specification for the rare field
+    // that goes on past the unchecked digits, rather than kept through the
+    // loop, where it would push the stream out of its register.
     if (base == 10 && static_cast<unsigned>(input->lookahead - '1') < 9) {
-        ansi_take_digits<10>(input, &field, room);
+        constexpr int unchecked = ANSI_UNCHECKED_DIGITS<10>;
+        if (ansi_take_unchecked_digits<10>(input, &field, room) && (room = ansi_field_room(spec->width)) > unchecked)
+            ansi_take_more_digits<10>(input, &field, room - unchecked);
         return ansi_finish_integer(call, spec, &field);
     }
     if (input->lookahead == '-' || input->lookahead == '+') {
