@@ -139,6 +139,16 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
         ansi_take_more_digits<Base>(input, field, room - unchecked);
 }
 
+// Whether tolower makes ch an 'x'. Below 0x80 every locale lowers as the C
+// locale does, where only 'x' and 'X' qualify; the locale decides the rest.
+inline bool ansi_lowers_to_x(int ch)
+{
+    unsigned byte = static_cast<unsigned>(ch) & 0xFF;
+    if (__builtin_expect(byte < 0x80, 1))
+        return (byte | 0x20) == 'x';
+    return ch != -1 && std::tolower(static_cast<int>(byte)) == 'x';
+}
+
 // The value strtol gives on a 32-bit long: out of range clamps to the
 // nearest end of the signed 32-bit range.
 int32_t ansi_clamped_value(const ScannedInteger *field)
@@ -297,8 +307,7 @@ ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
         ansi_read_next(input);
         // An 'x' after the leading zero is a prefix only where base 16 is
         // possible; it counts against the width but is not a digit.
-        bool prefix = room > 0 && input->lookahead != -1 &&
-                      std::tolower(input->lookahead & 0xFF) == 'x';
+        bool prefix = room > 0 && ansi_lowers_to_x(input->lookahead);
         if (prefix && (base == 0 || base == 16)) {
             base = 16;
             --room;
