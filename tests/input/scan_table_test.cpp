@@ -155,6 +155,11 @@ TEST(ScanIntegers, Table)
         {__LINE__, "-" + std::string(18, '0') + "2147483647;", "%d", 1, {I(-INT32_MAX)}, {';'}, 30, ";"},
         {__LINE__, std::string(22, '0') + "17", "%o", 1, {I(15)}, {}, 25, ""},
         {__LINE__, std::string(20, '0') + "12345", "%22d%d", 2, {I(12), I(345)}, {}, 26, ""},
+        // A field that starts with a digit from '1' on stops at its width
+        // on either side of those digits.
+        {__LINE__, std::string(19, '1') + "2345", "%19d%d", 2, {I(INT32_MAX), I(2345)}, {}, 24, ""},
+        {__LINE__, std::string(19, '1') + "2345", "%20d%d", 2, {I(INT32_MAX), I(345)}, {}, 24, ""},
+        {__LINE__, std::string(19, '1') + "2345 6", "%25d%d", 2, {I(INT32_MAX), I(6)}, {}, 26, ""},
     });
 }
 
