@@ -427,22 +427,34 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
         --room;
     }
 
+    // The reader, the stream and the character stay in registers through
+    // the loop, as in the text fields' loop; every character taken is
+    // followed by a read, and the end of the input belongs to no field, so
+    // the reader is not called after it has returned -1.
+    GetCharFn reader = input->reader;
+    void *stream = input->stream;
+    int ch = input->lookahead;
+    char *const first = field + length;
+    char *const end = first + room;
+    char *out = first;
     bool point = false, exponent = false;
-    for (; room > 0; --room) {
-        int ch = input->lookahead;
+    while (out < end) {
         if (ansi_is_digit(ch)) {
         } else if ((ch == 'e' || ch == 'E') && !exponent) {
             exponent = true;
             ch = 'e';
-        } else if ((ch == '+' || ch == '-') && length > 0 && field[length - 1] == 'e') {
+        } else if ((ch == '+' || ch == '-') && out != field && out[-1] == 'e') {
         } else if (ch == '.' && !point && !exponent) {
             point = true;
         } else {
             break;
         }
-        field[length++] = static_cast<char>(ch);
-        ansi_read_next(input);
+        *out++ = static_cast<char>(ch);
+        ch = reader(stream, 0);
     }
+    input->lookahead = ch;
+    input->read_count += (out - first) - (ch == -1);
+    length = static_cast<int>(out - field);
     if (length == 0)
         return SCAN_FAILURE;
     char last = field[length - 1];

@@ -185,6 +185,11 @@ TEST(ScanFloats, Table)
         {__LINE__, "1.2.3", "%f%s", 2, {F(static_cast<float>(1.2)), S(".3")}, {}, 6, ""},
         {__LINE__, "1e+5x", "%f%c", 2, {F(1e5f), C("x")}, {'x'}, 7, ""},
         {__LINE__, "1e5e6", "%lf%s", 2, {D(1e5), S("e6")}, {}, 6, ""},
+        // The read count after a field that ends at the end of the input,
+        // at its width, or at a byte that does not belong.
+        {__LINE__, "2.5", "%f%n", 1, {F(2.5f), I(3)}, {}, 4, ""},
+        {__LINE__, "-12.5x", "%4f%n%s", 2, {F(-12.0f), I(5), S("5x")}, {}, 7, ""},
+        {__LINE__, "1e-3 x", "%f%n", 1, {F(1e-3f), I(5)}, {' '}, 5, " x"},
         // A lone sign at the end of the input stores nothing and the walk
         // goes on; anywhere else it fails the call.
         {__LINE__, "-", "%f%n", 0, {I(1)}, {}, 2, ""},
