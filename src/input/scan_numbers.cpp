@@ -219,16 +219,20 @@ bool ansi_convert_short_decimal(const char *field, double *value)
     bool negative = *p == '-';
     if (*p == '+' || *p == '-')
         ++p;
+    // The mantissa never shrinks as digits are added, so it is given up as
+    // soon as it passes 2^53; below that, one more digit cannot carry it
+    // beyond 64 bits.
+    constexpr uint64_t exact_limit = uint64_t{1} << 53;
     uint64_t mantissa = 0;
-    int significant = 0, fraction_digits = 0;
+    int fraction_digits = 0;
     bool point = false, any_digit = false;
     for (;; ++p) {
         unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
         if (digit < 10) {
             any_digit = true;
-            if ((mantissa || digit) && ++significant > 19)
-                return false;
             mantissa = mantissa * 10 + digit;
+            if (mantissa > exact_limit)
+                return false;
             fraction_digits += point;
         } else if (*p == '.' && !point) {
             point = true;
@@ -236,7 +240,7 @@ bool ansi_convert_short_decimal(const char *field, double *value)
             break;
         }
     }
-    if (!any_digit || mantissa > (uint64_t{1} << 53))
+    if (!any_digit)
         return false;
     int exponent = 0;
     if (*p == 'e') {
