@@ -313,24 +313,28 @@ constexpr bool ansi_is_format_space(unsigned char byte, const Bytes &bytes)
     return byte < 0x80 ? (ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE) != 0 : bytes.is_space(byte);
 }
 
-// Reads the step that starts at p.
+// Reads the step that starts at p. Every member of the step is written once:
+// a conversion's specification by its parse, the others' as zeros. The step
+// is not cleared first, as most steps of most formats are conversions.
 template <class Bytes>
 constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
 {
-    ScanStep step{};
+    ScanStep step;
     step.start = p;
     unsigned char byte = static_cast<unsigned char>(*p);
-    // Conversions first: most steps of most formats are one.
     if (byte == '%') {
         step.next = ansi_parse_scan_spec(p + 1, &step.spec);
         if (step.spec.conversion == 0) {
             step.kind = SCAN_STEP_UNFINISHED;
+            step.conversion = {};
             return step;
         }
         step.kind = SCAN_STEP_CONVERSION;
         step.conversion = ansi_scan_conversion(step.spec.conversion);
         return step;
     }
+    step.conversion = {};
+    step.spec = {};
     if (byte == '\0') {
         step.kind = SCAN_STEP_END;
         step.next = p;

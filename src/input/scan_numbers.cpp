@@ -104,13 +104,18 @@ template <unsigned Base>
 // registers; '8' and '9' end an octal field. The magnitude starts at zero
 // (a leading '0' adds nothing), so as many digits as cannot carry it beyond
 // 64 bits (19 decimal, 21 octal) are accumulated without a test, counted by
-// the width left.
+// the width left. Returns true when the field took all of those and may go
+// on: the caller then takes the rest with ansi_take_more_digits, from a room
+// it works out again, so that nothing else is kept through the loop.
 template <unsigned Base>
-inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
+constexpr int ANSI_UNCHECKED_DIGITS = Base == 10 ? 19 : 21;
+
+template <unsigned Base>
+inline bool ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, int room)
 {
-    constexpr int unchecked = Base == 10 ? 19 : 21;
+    constexpr int unchecked = ANSI_UNCHECKED_DIGITS<Base>;
     if (room <= 0 || ansi_digit_value(input->lookahead) >= Base)
-        return;
+        return false;
     field->converts = true;
     uint64_t magnitude = 0;
     auto digit = [&magnitude](int ch) {
@@ -123,8 +128,25 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
     digit(input->lookahead);
     unsigned taken = ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room < unchecked ? room : unchecked), digit);
     field->magnitude = magnitude;
-    if (__builtin_expect(room > unchecked && taken == unchecked, 0))
+    return __builtin_expect(taken == unchecked, 0);
+}
+
+template <unsigned Base>
+inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
+{
+    constexpr int unchecked = ANSI_UNCHECKED_DIGITS<Base>;
+    if (ansi_take_unchecked_digits<Base>(input, field, room) && room > unchecked)
         ansi_take_more_digits<Base>(input, field, room - unchecked);
+}
+
+// Whether tolower makes ch an 'x'. Below 0x80 every locale lowers as the C
+// locale does, where only 'x' and 'X' qualify; the locale decides the rest.
+inline bool ansi_lowers_to_x(int ch)
+{
+    unsigned byte = static_cast<unsigned>(ch) & 0xFF;
+    if (__builtin_expect(byte < 0x80, 1))
+        return (byte | 0x20) == 'x';
+    return ch != -1 && std::tolower(static_cast<int>(byte)) == 'x';
 }
 
 // The value strtol gives on a 32-bit long: out of range clamps to the
@@ -197,16 +219,20 @@ bool ansi_convert_short_decimal(const char *field, double *value)
     bool negative = *p == '-';
     if (*p == '+' || *p == '-')
         ++p;
+    // The mantissa never shrinks as digits are added, so it is given up as
+    // soon as it passes 2^53; below that, one more digit cannot carry it
+    // beyond 64 bits.
+    constexpr uint64_t exact_limit = uint64_t{1} << 53;
     uint64_t mantissa = 0;
-    int significant = 0, fraction_digits = 0;
+    int fraction_digits = 0;
     bool point = false, any_digit = false;
     for (;; ++p) {
         unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
         if (digit < 10) {
             any_digit = true;
-            if ((mantissa || digit) && ++significant > 19)
-                return false;
             mantissa = mantissa * 10 + digit;
+            if (mantissa > exact_limit)
+                return false;
             fraction_digits += point;
         } else if (*p == '.' && !point) {
             point = true;
@@ -214,7 +240,7 @@ bool ansi_convert_short_decimal(const char *field, double *value)
             break;
         }
     }
-    if (!any_digit || mantissa > (uint64_t{1} << 53))
+    if (!any_digit)
         return false;
     int exponent = 0;
     if (*p == 'e') {
@@ -264,8 +290,13 @@ ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
     int room = ansi_field_room(spec->width);
     // The most common field, decimal digits without a sign or a leading
     // zero, goes to its digits at once.
+    // The room is read again from the specification for the rare field
+    // that goes on past the unchecked digits, rather than kept through the
+    // loop, where it would push the stream out of its register.
     if (base == 10 && static_cast<unsigned>(input->lookahead - '1') < 9) {
-        ansi_take_digits<10>(input, &field, room);
+        constexpr int unchecked = ANSI_UNCHECKED_DIGITS<10>;
+        if (ansi_take_unchecked_digits<10>(input, &field, room) && (room = ansi_field_room(spec->width)) > unchecked)
+            ansi_take_more_digits<10>(input, &field, room - unchecked);
         return ansi_finish_integer(call, spec, &field);
     }
     if (input->lookahead == '-' || input->lookahead == '+') {
@@ -280,8 +311,7 @@ ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
         ansi_read_next(input);
         // An 'x' after the leading zero is a prefix only where base 16 is
         // possible; it counts against the width but is not a digit.
-        bool prefix = room > 0 && input->lookahead != -1 &&
-                      std::tolower(input->lookahead & 0xFF) == 'x';
+        bool prefix = room > 0 && ansi_lowers_to_x(input->lookahead);
         if (prefix && (base == 0 || base == 16)) {
             base = 16;
             --room;
@@ -401,22 +431,34 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
         --room;
     }
 
+    // The reader, the stream and the character stay in registers through
+    // the loop, as in the text fields' loop; every character taken is
+    // followed by a read, and the end of the input belongs to no field, so
+    // the reader is not called after it has returned -1.
+    GetCharFn reader = input->reader;
+    void *stream = input->stream;
+    int ch = input->lookahead;
+    char *const first = field + length;
+    char *const end = first + room;
+    char *out = first;
     bool point = false, exponent = false;
-    for (; room > 0; --room) {
-        int ch = input->lookahead;
+    while (out < end) {
         if (ansi_is_digit(ch)) {
         } else if ((ch == 'e' || ch == 'E') && !exponent) {
             exponent = true;
             ch = 'e';
-        } else if ((ch == '+' || ch == '-') && length > 0 && field[length - 1] == 'e') {
+        } else if ((ch == '+' || ch == '-') && out != field && out[-1] == 'e') {
         } else if (ch == '.' && !point && !exponent) {
             point = true;
         } else {
             break;
         }
-        field[length++] = static_cast<char>(ch);
-        ansi_read_next(input);
+        *out++ = static_cast<char>(ch);
+        ch = reader(stream, 0);
     }
+    input->lookahead = ch;
+    input->read_count += (out - first) - (ch == -1);
+    length = static_cast<int>(out - field);
     if (length == 0)
         return SCAN_FAILURE;
     char last = field[length - 1];

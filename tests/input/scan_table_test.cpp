@@ -155,6 +155,11 @@ TEST(ScanIntegers, Table)
         {__LINE__, "-" + std::string(18, '0') + "2147483647;", "%d", 1, {I(-INT32_MAX)}, {';'}, 30, ";"},
         {__LINE__, std::string(22, '0') + "17", "%o", 1, {I(15)}, {}, 25, ""},
         {__LINE__, std::string(20, '0') + "12345", "%22d%d", 2, {I(12), I(345)}, {}, 26, ""},
+        // A field that starts with a digit from '1' on stops at its width
+        // on either side of those digits.
+        {__LINE__, std::string(19, '1') + "2345", "%19d%d", 2, {I(INT32_MAX), I(2345)}, {}, 24, ""},
+        {__LINE__, std::string(19, '1') + "2345", "%20d%d", 2, {I(INT32_MAX), I(345)}, {}, 24, ""},
+        {__LINE__, std::string(19, '1') + "2345 6", "%25d%d", 2, {I(INT32_MAX), I(6)}, {}, 26, ""},
     });
 }
 
@@ -180,6 +185,11 @@ TEST(ScanFloats, Table)
         {__LINE__, "1.2.3", "%f%s", 2, {F(static_cast<float>(1.2)), S(".3")}, {}, 6, ""},
         {__LINE__, "1e+5x", "%f%c", 2, {F(1e5f), C("x")}, {'x'}, 7, ""},
         {__LINE__, "1e5e6", "%lf%s", 2, {D(1e5), S("e6")}, {}, 6, ""},
+        // The read count after a field that ends at the end of the input,
+        // at its width, or at a byte that does not belong.
+        {__LINE__, "2.5", "%f%n", 1, {F(2.5f), I(3)}, {}, 4, ""},
+        {__LINE__, "-12.5x", "%4f%n%s", 2, {F(-12.0f), I(5), S("5x")}, {}, 7, ""},
+        {__LINE__, "1e-3 x", "%f%n", 1, {F(1e-3f), I(5)}, {' '}, 5, " x"},
         // A lone sign at the end of the input stores nothing and the walk
         // goes on; anywhere else it fails the call.
         {__LINE__, "-", "%f%n", 0, {I(1)}, {}, 2, ""},
