@@ -277,6 +277,21 @@ __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, cons
     return put_integer_field(out, spec, number);
 }
 
+// %#x and %#X: the prefix "0x" or "0X" and the digits, for the value 0
+// too ("0x0").
+__attribute__((always_inline)) inline bool convert_alt_hex(OutputSink *out, bool upper, va_list *args)
+{
+    uint32_t value = va_arg(*args, unsigned int);
+    char area[HEAD_ROOM];
+    char *end = area + HEAD_ROOM;
+    char *start = hex_digits(end, value, upper ? UPPER_HEX_PAIRS : LOWER_HEX_PAIRS);
+    if (value == 0)
+        *--start = '0';
+    *--start = upper ? 'X' : 'x';
+    *--start = '0';
+    return ansi_put_bytes(out, start, static_cast<size_t>(end - start));
+}
+
 // The specification of a conversion byte written alone, such as %d or %s.
 constexpr ConversionSpec BARE_SPEC{-1, 0, '\0', 0, ' '};
 
@@ -302,5 +317,10 @@ __attribute__((always_inline)) inline bool ansi_convert_integer(OutputSink *out,
         const ConversionSpec plain{-1, spec->width, spec->conversion, spec->flags & SPEC_LEFT, spec->pad};
         return convert_integer(out, &plain, kind, args);
     }
+    // '#' alone on a hexadecimal conversion (%#x): the prefix and the
+    // digits, without the general layout.
+    if (spec->flags == SPEC_ALT && spec->width == 0 && spec->precision < 0 &&
+        (kind == PRINT_HEX_LOWER || kind == PRINT_HEX_UPPER))
+        return convert_alt_hex(out, kind == PRINT_HEX_UPPER, args);
     return convert_integer(out, spec, kind, args);
 }
