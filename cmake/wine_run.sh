@@ -50,13 +50,12 @@ if [[ ! -e $prefix/.complete ]]; then
     "$wineserver" -w 9>&- >/dev/null 2>&1 || true
 fi
 # The first program of a session starts wine's own services (wineboot, the
-# service manager, device drivers), which under qemu-i386 takes minutes. So
-# the session is started once, by a program whose output goes nowhere, and a
-# server kept for an idle hour (long enough for a whole test run to reach the
-# Windows programs; scripts/test.sh ends it after them) holds it for every
-# test program after:
-# those services never hold the pipes of a test program open (which would
-# make a test runner wait for them), and no test pays for them.
+# service manager, device drivers), which under qemu-i386 takes minutes, and
+# they inherit that program's output: a test runner reading it would wait for
+# them. So the session is started once, by a program whose output goes
+# nowhere, and a server kept for an idle hour (long enough for a whole test
+# run to reach the Windows programs; scripts/test.sh ends it after them)
+# holds it for every test program after, none of which pays for it.
 if ! session_up; then
     start=$SECONDS
     "$wineserver" -p3600 9>&- >/dev/null 2>&1 || true

@@ -6,8 +6,8 @@
 # and nothing else. If even it fails, or has not finished in five minutes
 # (threads have been seen to hang there as well as crash), the tests would
 # prove nothing about the library: they are skipped (exit 77) and the reason
-# printed. Otherwise each
-# PROGRAM runs its tests named by the GoogleTest FILTER, and they decide.
+# printed. Otherwise each PROGRAM runs its tests named by the GoogleTest
+# FILTER, and they decide.
 plain=$1 what=$2
 shift 2
 emulator=()
