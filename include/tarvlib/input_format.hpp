@@ -179,11 +179,17 @@ inline constexpr ScanSpecByteTable SCAN_SPEC_BYTES = ansi_make_scan_spec_bytes()
 // p is the byte after the '%'. Returns the position after the conversion
 // byte, or the position of the terminating NUL when the format ends inside
 // the specification.
+// The specification of a bare conversion byte such as %d.
+constexpr ScanSpec ansi_bare_scan_spec(char conversion)
+{
+    return ScanSpec{true, false, false, false, -1, static_cast<unsigned char>(conversion)};
+}
+
 constexpr const char *ansi_parse_scan_spec(const char *p, ScanSpec *spec)
 {
     // Most specifications are a bare conversion byte such as %d.
     if (!SCAN_SPEC_BYTES.continues[static_cast<unsigned char>(*p)]) {
-        *spec = ScanSpec{true, false, false, false, -1, static_cast<unsigned char>(*p)};
+        *spec = ansi_bare_scan_spec(*p);
         return p + 1;
     }
     spec->assign = true;
@@ -374,6 +380,23 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
     step.next = q;
     return step;
 }
+
+// Whether p starts a bare integer conversion, '%' and the conversion byte
+// alone: no integer conversion byte continues a specification, so the step
+// read at p is that conversion with ansi_bare_scan_spec.
+constexpr bool ansi_is_bare_scan_integer(const char *p)
+{
+    return *p == '%' && ansi_scan_conversion(static_cast<unsigned char>(p[1])).kind == CONVERT_INTEGER;
+}
+
+constexpr bool ansi_integer_bytes_end_specifications()
+{
+    for (int byte = 0; byte < 256; ++byte)
+        if (ANSI_SCAN_CONVERSIONS.entries[byte].kind == CONVERT_INTEGER && SCAN_SPEC_BYTES.continues[byte])
+            return false;
+    return true;
+}
+static_assert(ansi_integer_bytes_end_specifications());
 
 // ---------------------------------------------------------------- destinations
 

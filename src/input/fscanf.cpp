@@ -1,6 +1,7 @@
 // The formatted reader: the walk over the format's steps with its
 // white-space, literal and multibyte directives, and every way a call ends.
 #include "input/scan_call.h"
+#include "input/scan_integer.h"
 #include "platform/export.h"
 
 namespace {
@@ -39,7 +40,7 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
             return SCAN_FAILURE;
         ansi_read_next(input);
         break;
-    case CONVERT_INTEGER: return ansi_scan_integer(call, spec, step.conversion.base);
+    case CONVERT_INTEGER: break;  // converted above
     case CONVERT_FLOAT: return ansi_scan_float(call, spec);
     case CONVERT_CHARS: return ansi_scan_chars(call, spec);
     case CONVERT_WORD: return ansi_scan_word(call, spec);
@@ -63,6 +64,18 @@ int ansi_scan(ScanCall *call, const char *format)
     const LocaleFormatBytes bytes;
     const char *p = format;
     for (;;) {
+        // A bare integer conversion (%d, %x, ...) runs the integer body with
+        // the bare specification, where the width and length tests fold away.
+        if (ansi_is_bare_scan_integer(p)) {
+            const ScanSpec bare = ansi_bare_scan_spec(p[1]);
+            while (ansi_is_space(input->lookahead))
+                ansi_read_next(input);
+            ScanOutcome outcome = ansi_scan_integer(call, &bare, ansi_scan_conversion(p[1]).base);
+            if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0))
+                return outcome == SCAN_FAILURE ? ansi_failure(call) : call->assigned;
+            p += 2;
+            continue;
+        }
         ScanStep step = ansi_read_scan_step(p, bytes);
         switch (step.kind) {
         case SCAN_STEP_END:

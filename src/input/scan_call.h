@@ -33,8 +33,14 @@ inline void *ansi_next_destination(ScanCall *call)
 // Numeric fields are collected into a work area of this size, terminator
 // included; a longer field ends there as if its width said so.
 constexpr int FIELD_SIZE = 200;
+constexpr int FIELD_MAX = FIELD_SIZE - 1;
 
-ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base);
+// A field stops at the end of the work area as if its width had said so.
+inline int ansi_field_room(int width)
+{
+    return width < 0 || width > FIELD_MAX ? FIELD_MAX : width;
+}
+
 ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec);
 ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec);
 ScanOutcome ansi_scan_word(ScanCall *call, const ScanSpec *spec);

@@ -9,6 +9,8 @@
 #include "input/scan_input.h"
 #include "tarvlib/input_format.hpp"
 
+using tarv::detail::ansi_bare_scan_spec;
+using tarv::detail::ansi_is_bare_scan_integer;
 using tarv::detail::ansi_parse_scan_spec;
 using tarv::detail::ansi_parse_scanset;
 using tarv::detail::ansi_read_scan_step;

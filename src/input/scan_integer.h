@@ -1,0 +1,258 @@
+// Integer fields in bases 8, 10 and 16, or as their prefix says. Compiled
+// into the walk, the most common conversion runs without a call of its own.
+#pragma once
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+
+#include "input/scan_call.h"
+
+
+struct DigitValueTable {
+    unsigned char values[256];
+};
+
+// strtol's digit values: 0-9, then a-z and A-Z from 10 on. Any other byte
+// stops a conversion.
+constexpr DigitValueTable ansi_make_digit_values()
+{
+    DigitValueTable table{};
+    for (int byte = 0; byte < 256; ++byte)
+        table.values[byte] = 0xFF;
+    for (int ch = '0'; ch <= '9'; ++ch)
+        table.values[ch] = static_cast<unsigned char>(ch - '0');
+    for (int ch = 'a'; ch <= 'z'; ++ch) {
+        table.values[ch] = static_cast<unsigned char>(ch - 'a' + 10);
+        table.values[ch - 'a' + 'A'] = static_cast<unsigned char>(ch - 'a' + 10);
+    }
+    return table;
+}
+
+inline constexpr DigitValueTable ANSI_DIGIT_VALUES = ansi_make_digit_values();
+
+// The digits of an integer field, accumulated as strtol would read the
+// field: they stop counting at the first byte strtol would not take, and a
+// magnitude beyond 64 bits sticks at the top.
+struct ScannedInteger {
+    uint64_t magnitude;
+    bool converts;    // strtol converts at least one digit
+    bool negative;
+    bool overflow;
+    bool stopped;     // a byte strtol would not take has been seen
+};
+
+// Adds a digit to the magnitude; one beyond 64 bits sets overflow, which
+// sticks.
+inline void ansi_accumulate_digit(ScannedInteger *field, unsigned value, unsigned base)
+{
+    // Below 2^59, times a base of at most 16 plus a digit stays within 64
+    // bits: the common case needs no overflow test.
+    if (__builtin_expect(field->magnitude < uint64_t{1} << 59, 1)) {
+        field->magnitude = field->magnitude * base + value;
+        return;
+    }
+    if (!field->overflow)
+        field->overflow = __builtin_mul_overflow(field->magnitude, base, &field->magnitude) ||
+                          __builtin_add_overflow(field->magnitude, value, &field->magnitude);
+}
+
+inline void ansi_add_digit(ScannedInteger *field, unsigned value, unsigned base)
+{
+    if (field->stopped || value >= base) {
+        field->stopped = true;
+        return;
+    }
+    field->converts = true;
+    ansi_accumulate_digit(field, value, base);
+}
+
+// A stream character's value as a decimal or octal digit: only '0' to '9'
+// can be such digits, and any other character, the end of the input
+// included, comes out as 10 or more.
+inline unsigned ansi_digit_value(int ch)
+{
+    return static_cast<unsigned>(ch & 0xFF) - '0';
+}
+
+// Digits beyond those that cannot overflow, with the overflow test: out of
+// line, as few fields run that long.
+template <unsigned Base>
+[[gnu::noinline]] void ansi_take_more_digits(ScanInput *input, ScannedInteger *field, int room)
+{
+    auto digit = [field](int ch) {
+        unsigned value = ansi_digit_value(ch);
+        if (value >= Base)
+            return false;
+        ansi_accumulate_digit(field, value, Base);
+        return true;
+    };
+    if (digit(input->lookahead))
+        ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
+}
+
+// The digits of a decimal or octal field, from the lookahead on, through
+// the field loop, which keeps the reader, the stream and the character in
+// registers; '8' and '9' end an octal field. The magnitude starts at zero
+// (a leading '0' adds nothing), so as many digits as cannot carry it beyond
+// 64 bits (19 decimal, 21 octal) are accumulated without a test, counted by
+// the width left. Returns true when the field took all of those and may go
+// on: the caller then takes the rest with ansi_take_more_digits, from a room
+// it works out again, so that nothing else is kept through the loop.
+template <unsigned Base>
+constexpr int ANSI_UNCHECKED_DIGITS = Base == 10 ? 19 : 21;
+
+template <unsigned Base>
+inline bool ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, int room)
+{
+    constexpr int unchecked = ANSI_UNCHECKED_DIGITS<Base>;
+    if (room <= 0 || ansi_digit_value(input->lookahead) >= Base)
+        return false;
+    field->converts = true;
+    uint64_t magnitude = 0;
+    auto digit = [&magnitude](int ch) {
+        unsigned value = ansi_digit_value(ch);
+        if (value >= Base)
+            return false;
+        magnitude = magnitude * Base + value;
+        return true;
+    };
+    digit(input->lookahead);
+    unsigned taken = ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room < unchecked ? room : unchecked), digit);
+    field->magnitude = magnitude;
+    return __builtin_expect(taken == unchecked, 0);
+}
+
+template <unsigned Base>
+inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
+{
+    constexpr int unchecked = ANSI_UNCHECKED_DIGITS<Base>;
+    if (ansi_take_unchecked_digits<Base>(input, field, room) && room > unchecked)
+        ansi_take_more_digits<Base>(input, field, room - unchecked);
+}
+
+// Whether tolower makes ch an 'x'. Below 0x80 every locale lowers as the C
+// locale does, where only 'x' and 'X' qualify; the locale decides the rest.
+inline bool ansi_lowers_to_x(int ch)
+{
+    unsigned byte = static_cast<unsigned>(ch) & 0xFF;
+    if (__builtin_expect(byte < 0x80, 1))
+        return (byte | 0x20) == 'x';
+    return ch != -1 && std::tolower(static_cast<int>(byte)) == 'x';
+}
+
+// The value strtol gives on a 32-bit long: out of range clamps to the
+// nearest end of the signed 32-bit range.
+inline int32_t ansi_clamped_value(const ScannedInteger *field)
+{
+    if (field->negative)
+        return field->overflow || field->magnitude > 0x80000000u
+                   ? INT32_MIN
+                   : static_cast<int32_t>(0 - static_cast<uint32_t>(field->magnitude));
+    return field->overflow || field->magnitude > INT32_MAX ? INT32_MAX
+                                                           : static_cast<int32_t>(field->magnitude);
+}
+
+// A pointer read back on a 64-bit host: every address fits, and a number
+// beyond them sticks at all ones, as strtoull reads it.
+inline uintptr_t ansi_pointer_value(const ScannedInteger *field)
+{
+    if (field->overflow)
+        return UINTPTR_MAX;
+    return static_cast<uintptr_t>(field->negative ? 0 - field->magnitude : field->magnitude);
+}
+
+inline void ansi_store_integer(void *destination, const ScanSpec *spec, const ScannedInteger *field)
+{
+    if (spec->conversion == 'p' && sizeof(void *) > sizeof(int32_t)) {
+        uintptr_t pointer = ansi_pointer_value(field);
+        std::memcpy(destination, &pointer, sizeof pointer);
+        return;
+    }
+    int32_t value = ansi_clamped_value(field);
+    if (spec->short_length && !spec->long_length && spec->conversion != 'p') {
+        int16_t low = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value)));
+        std::memcpy(destination, &low, sizeof low);
+    } else {
+        std::memcpy(destination, &value, sizeof value);
+    }
+}
+
+// A field that is empty or a lone sign converts nothing, and neither does
+// one whose first byte after the sign is a digit only the locale knows.
+inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, const ScannedInteger *field)
+{
+    if (!field->converts)
+        return SCAN_FAILURE;
+    if (!spec->assign)
+        return SCAN_NEXT_DIRECTIVE;
+    void *destination = ansi_next_destination(call);
+    if (!destination)
+        return SCAN_FAILURE;
+    ansi_store_integer(destination, spec, field);
+    ++call->assigned;
+    return SCAN_NEXT_DIRECTIVE;
+}
+
+[[gnu::always_inline]] inline ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
+{
+    ScanInput *input = &call->input;
+    if (input->lookahead == -1)
+        return SCAN_NEXT_DIRECTIVE;
+
+    ScannedInteger field{};
+    int room = ansi_field_room(spec->width);
+    const bool sign = input->lookahead == '-' || input->lookahead == '+';
+    if (sign) {
+        field.negative = input->lookahead == '-';
+        --room;
+        ansi_read_next(input);
+    }
+    // The most common field, decimal digits without a leading zero, goes to
+    // its digits at once. The room is worked out again for the rare field
+    // that goes on past the unchecked digits, rather than kept through the
+    // loop, where it would push the stream out of its register.
+    if (base == 10 && static_cast<unsigned>(input->lookahead - '1') < 9) {
+        constexpr int unchecked = ANSI_UNCHECKED_DIGITS<10>;
+        if (ansi_take_unchecked_digits<10>(input, &field, room) &&
+            (room = ansi_field_room(spec->width) - sign) > unchecked)
+            ansi_take_more_digits<10>(input, &field, room - unchecked);
+        return ansi_finish_integer(call, spec, &field);
+    }
+
+    if (room > 0 && input->lookahead == '0') {
+        ansi_add_digit(&field, 0, 8);
+        --room;
+        ansi_read_next(input);
+        // An 'x' after the leading zero is a prefix only where base 16 is
+        // possible; it counts against the width but is not a digit.
+        bool prefix = room > 0 && ansi_lowers_to_x(input->lookahead);
+        if (prefix && (base == 0 || base == 16)) {
+            base = 16;
+            --room;
+            ansi_read_next(input);
+        } else if (!prefix && base == 0) {
+            base = 8;
+        }
+    } else if (base == 0) {
+        base = 10;
+    }
+
+    if (base == 16) {
+        // A hexadecimal digit of the locale beyond ASCII belongs to the field
+        // but stops the conversion, as strtol stops there.
+        auto digit = [&field](int ch) {
+            if (!ansi_is_xdigit(ch))
+                return false;
+            ansi_add_digit(&field, ANSI_DIGIT_VALUES.values[ch & 0xFF], 16);
+            return true;
+        };
+        if (room > 0 && digit(input->lookahead))
+            ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
+    } else if (base == 10) {
+        ansi_take_digits<10>(input, &field, room);
+    } else {
+        ansi_take_digits<8>(input, &field, room);
+    }
+    return ansi_finish_integer(call, spec, &field);
+}
