@@ -313,6 +313,18 @@ struct ScanStep {
     const char *next;   // where the walk goes on
 };
 
+// Whether a byte below 0x80 of the format is a literal byte: not the
+// terminator, '%' or white space. The locale decides the bytes from 0x80 on.
+constexpr bool ansi_is_ascii_literal(unsigned char byte)
+{
+    return static_cast<unsigned char>(byte - 1) < 0x7F && byte != '%' && !(ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE);
+}
+
+constexpr bool ansi_is_ascii_space(unsigned char byte)
+{
+    return byte < 0x80 && (ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE);
+}
+
 template <class Bytes>
 constexpr bool ansi_is_format_space(unsigned char byte, const Bytes &bytes)
 {
@@ -367,10 +379,8 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
     const char *q = p + 1;
     for (;; ++q) {
         unsigned char c = static_cast<unsigned char>(*q);
-        if (c == '\0' || c == '%')
-            break;
         if (c < 0x80) {
-            if (ANSI_ASCII_CLASSES.bits[c] & ASCII_SPACE)
+            if (!ansi_is_ascii_literal(c))
                 break;
         } else if (bytes.is_space(c) || bytes.multibyte_length(q) > 0) {
             break;

@@ -58,22 +58,74 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
     return SCAN_NEXT_DIRECTIVE;
 }
 
+// Matches one byte of the format against the input: true when it matched
+// and was consumed; otherwise the call ends with *result. Format bytes are
+// compared as signed chars, so that they match only a reader that returns
+// signed values.
+inline bool ansi_match_format_byte(ScanCall *call, char byte, int *result)
+{
+    ScanInput *input = &call->input;
+    if (input->lookahead == -1) {
+        *result = ansi_end_of_input(call);
+        return false;
+    }
+    if (input->lookahead != static_cast<signed char>(byte)) {
+        ansi_hand_back(input);
+        *result = call->assigned;
+        return false;
+    }
+    ansi_read_next(input);
+    return true;
+}
+
+// One white-space byte of the format skips any amount of input white space,
+// none included. The end of the input is tested before anything else, so
+// that such a byte ends the call there too.
+inline bool ansi_skip_format_space(ScanCall *call, int *result)
+{
+    ScanInput *input = &call->input;
+    if (input->lookahead == -1) {
+        *result = ansi_end_of_input(call);
+        return false;
+    }
+    while (ansi_is_space(input->lookahead))
+        ansi_read_next(input);
+    return true;
+}
+
 int ansi_scan(ScanCall *call, const char *format)
 {
     ScanInput *input = &call->input;
     const LocaleFormatBytes bytes;
     const char *p = format;
+    int result;
     for (;;) {
-        // A bare integer conversion (%d, %x, ...) runs the integer body with
-        // the bare specification, where the width and length tests fold away.
-        if (ansi_is_bare_scan_integer(p)) {
-            const ScanSpec bare = ansi_bare_scan_spec(p[1]);
-            while (ansi_is_space(input->lookahead))
-                ansi_read_next(input);
-            ScanOutcome outcome = ansi_scan_integer(call, &bare, ansi_scan_conversion(p[1]).base);
-            if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0))
-                return outcome == SCAN_FAILURE ? ansi_failure(call) : call->assigned;
-            p += 2;
+        const unsigned char byte = static_cast<unsigned char>(*p);
+        if (byte == '%') {
+            // A bare integer conversion (%d, %x, ...) runs the integer body
+            // with the bare specification, where the width and length tests
+            // fold away.
+            if (ansi_is_bare_scan_integer(p)) {
+                const ScanSpec bare = ansi_bare_scan_spec(p[1]);
+                while (ansi_is_space(input->lookahead))
+                    ansi_read_next(input);
+                ScanOutcome outcome = ansi_scan_integer(call, &bare, ansi_scan_conversion(p[1]).base);
+                if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0))
+                    return outcome == SCAN_FAILURE ? ansi_failure(call) : call->assigned;
+                p += 2;
+                continue;
+            }
+        } else if (ansi_is_ascii_literal(byte)) {
+            // ASCII literal and white-space bytes are matched as they stand,
+            // without a step.
+            if (!ansi_match_format_byte(call, *p, &result))
+                return result;
+            ++p;
+            continue;
+        } else if (ansi_is_ascii_space(byte)) {
+            if (!ansi_skip_format_space(call, &result))
+                return result;
+            ++p;
             continue;
         }
         ScanStep step = ansi_read_scan_step(p, bytes);
@@ -95,28 +147,14 @@ int ansi_scan(ScanCall *call, const char *format)
             continue;
         }
         case SCAN_STEP_SPACE:
-            // Tested before anything else, so a white-space byte of the
-            // format ends the call at the end of the input too. One
-            // white-space byte skips any amount of input white space, none
-            // included.
-            if (input->lookahead == -1)
-                return ansi_end_of_input(call);
-            while (ansi_is_space(input->lookahead))
-                ansi_read_next(input);
+            if (!ansi_skip_format_space(call, &result))
+                return result;
             break;
         case SCAN_STEP_LITERAL:
         case SCAN_STEP_MULTIBYTE:
-            // Format bytes are compared as signed chars, so that they match
-            // only a reader that returns signed values.
-            for (const char *q = step.start; q != step.next; ++q) {
-                if (input->lookahead == -1)
-                    return ansi_end_of_input(call);
-                if (input->lookahead != static_cast<signed char>(*q)) {
-                    ansi_hand_back(input);
-                    return call->assigned;
-                }
-                ansi_read_next(input);
-            }
+            for (const char *q = step.start; q != step.next; ++q)
+                if (!ansi_match_format_byte(call, *q, &result))
+                    return result;
             break;
         }
         p = step.next;

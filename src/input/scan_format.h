@@ -10,6 +10,8 @@
 #include "tarvlib/input_format.hpp"
 
 using tarv::detail::ansi_bare_scan_spec;
+using tarv::detail::ansi_is_ascii_literal;
+using tarv::detail::ansi_is_ascii_space;
 using tarv::detail::ansi_is_bare_scan_integer;
 using tarv::detail::ansi_parse_scan_spec;
 using tarv::detail::ansi_parse_scanset;

@@ -38,6 +38,7 @@ struct ScannedInteger {
     uint64_t magnitude;
     bool converts;    // strtol converts at least one digit
     bool negative;
+    bool sign;        // a sign came first
     bool overflow;
     bool stopped;     // a byte strtol would not take has been seen
 };
@@ -123,6 +124,18 @@ inline bool ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, 
     return __builtin_expect(taken == unchecked, 0);
 }
 
+// The rest of a decimal field that went to its digits at once, after at
+// most a sign, and took all the unchecked digits. Its room is worked out
+// here from the specification, so that the caller keeps nothing of it
+// through the digit loop.
+[[gnu::noinline]] inline void ansi_take_more_decimal_digits(ScanInput *input, ScannedInteger *field,
+                                                            const ScanSpec *spec)
+{
+    int room = ansi_field_room(spec->width) - field->sign - ANSI_UNCHECKED_DIGITS<10>;
+    if (room > 0)
+        ansi_take_more_digits<10>(input, field, room);
+}
+
 template <unsigned Base>
 inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
 {
@@ -202,8 +215,8 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, con
 
     ScannedInteger field{};
     int room = ansi_field_room(spec->width);
-    const bool sign = input->lookahead == '-' || input->lookahead == '+';
-    if (sign) {
+    if (input->lookahead == '-' || input->lookahead == '+') {
+        field.sign = true;
         field.negative = input->lookahead == '-';
         --room;
         ansi_read_next(input);
@@ -213,10 +226,8 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, con
     // that goes on past the unchecked digits, rather than kept through the
     // loop, where it would push the stream out of its register.
     if (base == 10 && static_cast<unsigned>(input->lookahead - '1') < 9) {
-        constexpr int unchecked = ANSI_UNCHECKED_DIGITS<10>;
-        if (ansi_take_unchecked_digits<10>(input, &field, room) &&
-            (room = ansi_field_room(spec->width) - sign) > unchecked)
-            ansi_take_more_digits<10>(input, &field, room - unchecked);
+        if (ansi_take_unchecked_digits<10>(input, &field, room))
+            ansi_take_more_decimal_digits(input, &field, spec);
         return ansi_finish_integer(call, spec, &field);
     }
 
