@@ -160,6 +160,11 @@ TEST(ScanIntegers, Table)
         {__LINE__, std::string(19, '1') + "2345", "%19d%d", 2, {I(INT32_MAX), I(2345)}, {}, 24, ""},
         {__LINE__, std::string(19, '1') + "2345", "%20d%d", 2, {I(INT32_MAX), I(345)}, {}, 24, ""},
         {__LINE__, std::string(19, '1') + "2345 6", "%25d%d", 2, {I(INT32_MAX), I(6)}, {}, 26, ""},
+        // A sign counts against the width there too.
+        {__LINE__, "-" + std::string(19, '1') + "2345", "%20d%d", 2, {I(INT32_MIN), I(2345)}, {}, 25, ""},
+        {__LINE__, "-" + std::string(19, '1') + "2345", "%21d%d", 2, {I(INT32_MIN), I(345)}, {}, 25, ""},
+        {__LINE__, "+" + std::string(19, '1') + "2345", "%22d%d", 2, {I(INT32_MAX), I(45)}, {}, 25, ""},
+        {__LINE__, "-" + std::string(19, '1') + "2345 6", "%25d%d", 2, {I(INT32_MIN), I(6)}, {}, 27, ""},
     });
 }
 
