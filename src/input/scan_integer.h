@@ -126,12 +126,11 @@ inline bool ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, 
 
 // The rest of a decimal field that went to its digits at once, after at
 // most a sign, and took all the unchecked digits. Its room is worked out
-// here from the specification, so that the caller keeps nothing of it
-// through the digit loop.
-[[gnu::noinline]] inline void ansi_take_more_decimal_digits(ScanInput *input, ScannedInteger *field,
-                                                            const ScanSpec *spec)
+// here from the width, so that the caller keeps nothing of it through the
+// digit loop.
+[[gnu::noinline]] inline void ansi_take_more_decimal_digits(ScanInput *input, ScannedInteger *field, int width)
 {
-    int room = ansi_field_room(spec->width) - field->sign - ANSI_UNCHECKED_DIGITS<10>;
+    int room = ansi_field_room(width) - field->sign - ANSI_UNCHECKED_DIGITS<10>;
     if (room > 0)
         ansi_take_more_digits<10>(input, field, room);
 }
@@ -227,7 +226,7 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, con
     // loop, where it would push the stream out of its register.
     if (base == 10 && static_cast<unsigned>(input->lookahead - '1') < 9) {
         if (ansi_take_unchecked_digits<10>(input, &field, room))
-            ansi_take_more_decimal_digits(input, &field, spec);
+            ansi_take_more_decimal_digits(input, &field, spec->width);
         return ansi_finish_integer(call, spec, &field);
     }
 
