@@ -2,6 +2,7 @@
 // white-space, literal and multibyte directives, and every way a call ends.
 #include "input/scan_call.h"
 #include "input/scan_integer.h"
+#include "input/scan_text.h"
 #include "platform/export.h"
 
 namespace {
@@ -112,6 +113,15 @@ int ansi_scan(ScanCall *call, const char *format)
                 ScanOutcome outcome = ansi_scan_integer(call, &bare, ansi_scan_conversion(p[1]).base);
                 if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0))
                     return outcome == SCAN_FAILURE ? ansi_failure(call) : call->assigned;
+                p += 2;
+                continue;
+            }
+            if (p[1] == 's') {
+                const ScanSpec bare = ansi_bare_scan_spec('s');
+                while (ansi_is_space(input->lookahead))
+                    ansi_read_next(input);
+                if (__builtin_expect(ansi_scan_word(call, &bare) != SCAN_NEXT_DIRECTIVE, 0))
+                    return ansi_failure(call);
                 p += 2;
                 continue;
             }

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstring>
 
-#include "input/scan_call.h"
+#include "input/scan_text.h"
 
 ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
 {
@@ -30,47 +30,6 @@ ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
     }
     if (destination)
         ++call->assigned;
-    return SCAN_NEXT_DIRECTIVE;
-}
-
-namespace {
-
-// Picks the specialisation; with a destination the field is terminated.
-template <class Belongs>
-inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destination, Belongs belongs)
-{
-    ScanInput *input = &call->input;
-    bool limited = spec->width >= 0;
-    unsigned width = limited ? static_cast<unsigned>(spec->width) : 0;
-    unsigned taken;
-    if (destination)
-        taken = limited ? ansi_take_field<true, true>(input, destination, width, belongs)
-                        : ansi_take_field<true, false>(input, destination, width, belongs);
-    else
-        taken = limited ? ansi_take_field<false, true>(input, nullptr, width, belongs)
-                        : ansi_take_field<false, false>(input, nullptr, width, belongs);
-    if (destination) {
-        destination[taken] = '\0';
-        ++call->assigned;
-    }
-}
-
-} // namespace
-
-ScanOutcome ansi_scan_word(ScanCall *call, const ScanSpec *spec)
-{
-    ScanInput *input = &call->input;
-    char *destination = nullptr;
-    if (spec->assign) {
-        destination = static_cast<char *>(ansi_next_destination(call));
-        if (!destination)
-            return SCAN_FAILURE;
-    }
-    if (input->lookahead == -1)
-        return SCAN_NEXT_DIRECTIVE;
-
-    // The walk skipped white space, so the word has at least one character.
-    ansi_take_text(call, spec, destination, ansi_in_word);
     return SCAN_NEXT_DIRECTIVE;
 }
 
