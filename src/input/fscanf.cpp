@@ -137,6 +137,9 @@ int ansi_scan(ScanCall *call, const char *format)
                 return result;
             ++p;
             continue;
+        } else if (byte == '\0') {
+            ansi_hand_back_unless_ended(input);
+            return call->assigned;
         }
         ScanStep step = ansi_read_scan_step(p, bytes);
         switch (step.kind) {
