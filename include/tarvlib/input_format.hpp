@@ -30,6 +30,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <type_traits>
 
 #include "tarvlib/multibyte.hpp"
@@ -200,13 +201,26 @@ constexpr const char *ansi_parse_scan_spec(const char *p, ScanSpec *spec)
     // Width digits are '0' to '9' (no run-time's isdigit accepts others).
     // A width of 0 is no limit, and so is one too large for an int: no field
     // could be read that far anyway. Every digit is read, however many.
-    long long width = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        if (width <= INT_MAX)
-            width = width * 10 + (*p - '0');
+    // Below 10^8 one more digit cannot pass INT_MAX, so the digits of a
+    // usual width are added up without a test; from there the total sticks
+    // just above INT_MAX.
+    uint32_t width = 0;
+    for (uint32_t digit; (digit = static_cast<unsigned char>(*p) - 0x30u) <= 9; ++p) {
+        if (width >= 100000000u) {
+            const uint64_t next = uint64_t{width} * 10 + digit;
+            width = next > INT_MAX ? uint32_t{INT_MAX} + 1 : static_cast<uint32_t>(next);
+            continue;
+        }
+        width = width * 10 + digit;
+    }
     spec->width = width == 0 || width > INT_MAX ? -1 : static_cast<int>(width);
 
     spec->short_length = spec->long_length = spec->long_double = false;
+    // Most specifications with a width end there, at the conversion byte.
+    if (!SCAN_SPEC_BYTES.continues[static_cast<unsigned char>(*p)]) {
+        spec->conversion = static_cast<unsigned char>(*p);
+        return p + 1;
+    }
     for (;; ++p) {
         if (*p == 'h') spec->short_length = true;
         else if (*p == 'l') spec->long_length = true;

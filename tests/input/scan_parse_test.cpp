@@ -30,6 +30,14 @@ const SpecCase spec_cases[] = {
     {__LINE__, "2147483647c", true, false, false, false, 2147483647, 'c', 11},
     {__LINE__, "2147483648c", true, false, false, false, -1, 'c', 11},
     {__LINE__, "99999999999999999999999x", true, false, false, false, -1, 'x', 24},
+    // Widths around 2^32, which 32 bits would wrap to 0 and 1, and ten
+    // digits below and above INT_MAX.
+    {__LINE__, "4294967296c", true, false, false, false, -1, 'c', 11},
+    {__LINE__, "4294967297c", true, false, false, false, -1, 'c', 11},
+    {__LINE__, "1000000000c", true, false, false, false, 1000000000, 'c', 11},
+    {__LINE__, "0000000000012c", true, false, false, false, 12, 'c', 14},
+    {__LINE__, "21474836470c", true, false, false, false, -1, 'c', 12},
+    {__LINE__, "2147483647hc", true, true, false, false, 2147483647, 'c', 12},
     {__LINE__, "*3hd", false, true, false, false, 3, 'd', 4},
     {__LINE__, "lhLf", true, true, true, true, -1, 'f', 4},
     {__LINE__, "Lf", true, false, false, true, -1, 'f', 2},
