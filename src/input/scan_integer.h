@@ -43,8 +43,9 @@ struct ScannedInteger {
     bool stopped;     // a byte strtol would not take has been seen
 };
 
-// Adds a digit to the magnitude; one beyond 64 bits sets overflow, which
-// sticks.
+// Adds a digit to the magnitude; one beyond 64 bits sets overflow and the
+// magnitude to all ones, which both stick, so that a clamp to 32 bits needs
+// no test of overflow.
 inline void ansi_accumulate_digit(ScannedInteger *field, unsigned value, unsigned base)
 {
     // Below 2^59, times a base of at most 16 plus a digit stays within 64
@@ -53,9 +54,11 @@ inline void ansi_accumulate_digit(ScannedInteger *field, unsigned value, unsigne
         field->magnitude = field->magnitude * base + value;
         return;
     }
-    if (!field->overflow)
-        field->overflow = __builtin_mul_overflow(field->magnitude, base, &field->magnitude) ||
-                          __builtin_add_overflow(field->magnitude, value, &field->magnitude);
+    if (!field->overflow && (__builtin_mul_overflow(field->magnitude, base, &field->magnitude) ||
+                             __builtin_add_overflow(field->magnitude, value, &field->magnitude))) {
+        field->overflow = true;
+        field->magnitude = UINT64_MAX;
+    }
 }
 
 inline void ansi_add_digit(ScannedInteger *field, unsigned value, unsigned base)
@@ -158,11 +161,9 @@ inline bool ansi_lowers_to_x(int ch)
 inline int32_t ansi_clamped_value(const ScannedInteger *field)
 {
     if (field->negative)
-        return field->overflow || field->magnitude > 0x80000000u
-                   ? INT32_MIN
-                   : static_cast<int32_t>(0 - static_cast<uint32_t>(field->magnitude));
-    return field->overflow || field->magnitude > INT32_MAX ? INT32_MAX
-                                                           : static_cast<int32_t>(field->magnitude);
+        return field->magnitude > 0x80000000u ? INT32_MIN
+                                              : static_cast<int32_t>(0 - static_cast<uint32_t>(field->magnitude));
+    return field->magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(field->magnitude);
 }
 
 // A pointer read back on a 64-bit host: every address fits, and a number
