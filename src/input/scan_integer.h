@@ -79,6 +79,18 @@ inline unsigned ansi_digit_value(int ch)
     return static_cast<unsigned>(ch & 0xFF) - '0';
 }
 
+// A stream character's value as a digit of Base: '0' to '9' in base 8 and
+// 10, the ASCII hexadecimal digits in base 16. Any other character, the
+// end of the input included, comes out as Base or more.
+template <unsigned Base>
+inline unsigned ansi_base_digit_value(int ch)
+{
+    if constexpr (Base == 16)
+        return ANSI_DIGIT_VALUES.values[ch & 0xFF];
+    else
+        return ansi_digit_value(ch);
+}
+
 // Digits beyond those that cannot overflow, with the overflow test: out of
 // line, as few fields run that long.
 template <unsigned Base>
@@ -95,27 +107,28 @@ template <unsigned Base>
         ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
 }
 
-// The digits of a decimal or octal field, from the lookahead on, through
-// the field loop, which keeps the reader, the stream and the character in
-// registers; '8' and '9' end an octal field. The magnitude starts at zero
-// (a leading '0' adds nothing), so as many digits as cannot carry it beyond
-// 64 bits (19 decimal, 21 octal) are accumulated without a test, counted by
-// the width left. Returns true when the field took all of those and may go
-// on: the caller then takes the rest with ansi_take_more_digits, from a room
-// it works out again, so that nothing else is kept through the loop.
+// The digits of a field, from the lookahead on, through the field loop,
+// which keeps the reader, the stream and the character in registers; '8'
+// and '9' end an octal field. The magnitude starts at zero (a leading '0'
+// adds nothing), so as many digits as cannot carry it beyond 64 bits (19
+// decimal, 21 octal, 16 hexadecimal) are accumulated without a test,
+// counted by the width left. Returns the digits taken: a field that took
+// all of those may go on, and the caller then takes the rest out of line,
+// from a room it works out again, so that nothing else is kept through the
+// loop.
 template <unsigned Base>
-constexpr int ANSI_UNCHECKED_DIGITS = Base == 10 ? 19 : 21;
+constexpr int ANSI_UNCHECKED_DIGITS = Base == 10 ? 19 : Base == 8 ? 21 : 16;
 
 template <unsigned Base>
-inline bool ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, int room)
+inline int ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, int room)
 {
     constexpr int unchecked = ANSI_UNCHECKED_DIGITS<Base>;
-    if (room <= 0 || ansi_digit_value(input->lookahead) >= Base)
-        return false;
+    if (room <= 0 || ansi_base_digit_value<Base>(input->lookahead) >= Base)
+        return 0;
     field->converts = true;
     uint64_t magnitude = 0;
     auto digit = [&magnitude](int ch) {
-        unsigned value = ansi_digit_value(ch);
+        unsigned value = ansi_base_digit_value<Base>(ch);
         if (value >= Base)
             return false;
         magnitude = magnitude * Base + value;
@@ -124,7 +137,22 @@ inline bool ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, 
     digit(input->lookahead);
     unsigned taken = ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room < unchecked ? room : unchecked), digit);
     field->magnitude = magnitude;
-    return __builtin_expect(taken == unchecked, 0);
+    return static_cast<int>(taken);
+}
+
+// The rest of a hexadecimal field: digits past the unchecked ones, with the
+// overflow test, and hexadecimal digits of the locale beyond ASCII, which
+// belong to the field but stop the conversion, as strtol stops there.
+[[gnu::noinline]] inline void ansi_take_more_hex_digits(ScanInput *input, ScannedInteger *field, int room)
+{
+    auto digit = [field](int ch) {
+        if (!ansi_is_xdigit(ch))
+            return false;
+        ansi_add_digit(field, ANSI_DIGIT_VALUES.values[ch & 0xFF], 16);
+        return true;
+    };
+    if (digit(input->lookahead))
+        ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
 }
 
 // The rest of a decimal field that went to its digits at once, after at
@@ -142,7 +170,7 @@ template <unsigned Base>
 inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
 {
     constexpr int unchecked = ANSI_UNCHECKED_DIGITS<Base>;
-    if (ansi_take_unchecked_digits<Base>(input, field, room) && room > unchecked)
+    if (ansi_take_unchecked_digits<Base>(input, field, room) == unchecked && room > unchecked)
         ansi_take_more_digits<Base>(input, field, room - unchecked);
 }
 
@@ -226,7 +254,7 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, con
     // that goes on past the unchecked digits, rather than kept through the
     // loop, where it would push the stream out of its register.
     if (base == 10 && static_cast<unsigned>(input->lookahead - '1') < 9) {
-        if (ansi_take_unchecked_digits<10>(input, &field, room))
+        if (__builtin_expect(ansi_take_unchecked_digits<10>(input, &field, room) == ANSI_UNCHECKED_DIGITS<10>, 0))
             ansi_take_more_decimal_digits(input, &field, spec->width);
         return ansi_finish_integer(call, spec, &field);
     }
@@ -250,16 +278,13 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, con
     }
 
     if (base == 16) {
-        // A hexadecimal digit of the locale beyond ASCII belongs to the field
-        // but stops the conversion, as strtol stops there.
-        auto digit = [&field](int ch) {
-            if (!ansi_is_xdigit(ch))
-                return false;
-            ansi_add_digit(&field, ANSI_DIGIT_VALUES.values[ch & 0xFF], 16);
-            return true;
-        };
-        if (room > 0 && digit(input->lookahead))
-            ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
+        // After the ASCII digits, a field goes on out of line only with room
+        // left and at a byte the locale may count as a digit: past the
+        // unchecked digits, or at a byte from 0x80 on.
+        int taken = ansi_take_unchecked_digits<16>(input, &field, room);
+        int ch = input->lookahead;
+        if (__builtin_expect(room > taken && (taken == ANSI_UNCHECKED_DIGITS<16> || ((ch & 0x80) && ch != -1)), 0))
+            ansi_take_more_hex_digits(input, &field, room - taken);
     } else if (base == 10) {
         ansi_take_digits<10>(input, &field, room);
     } else {

@@ -160,6 +160,14 @@ TEST(ScanIntegers, Table)
         {__LINE__, std::string(19, '1') + "2345", "%19d%d", 2, {I(INT32_MAX), I(2345)}, {}, 24, ""},
         {__LINE__, std::string(19, '1') + "2345", "%20d%d", 2, {I(INT32_MAX), I(345)}, {}, 24, ""},
         {__LINE__, std::string(19, '1') + "2345 6", "%25d%d", 2, {I(INT32_MAX), I(6)}, {}, 26, ""},
+        // Sixteen hexadecimal digits fill 64 bits: a seventeenth goes on with
+        // the same value, and a width stops the field on either side.
+        {__LINE__, "0x0000000000000001f", "%x", 1, {I(0x1f)}, {}, 20, ""},
+        {__LINE__, "00000000000000012", "%16x%x", 2, {I(1), I(2)}, {}, 18, ""},
+        {__LINE__, "-00000000000000012", "%17x%x", 2, {I(-1), I(2)}, {}, 19, ""},
+        {__LINE__, "fffffffffffffffff", "%x", 1, {I(INT32_MAX)}, {}, 18, ""},
+        {__LINE__, "10000000000000000", "%x", 1, {I(INT32_MAX)}, {}, 18, ""},
+        {__LINE__, "-10000000000000000", "%x", 1, {I(INT32_MIN)}, {}, 19, ""},
         // A sign counts against the width there too.
         {__LINE__, "-" + std::string(19, '1') + "2345", "%20d%d", 2, {I(INT32_MIN), I(2345)}, {}, 25, ""},
         {__LINE__, "-" + std::string(19, '1') + "2345", "%21d%d", 2, {I(INT32_MIN), I(345)}, {}, 25, ""},
