@@ -248,13 +248,14 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
             member[static_cast<unsigned char>(first)] = in;
             return p + 2;
         }
-        const signed char last = static_cast<signed char>(p[2]);
-        if (p[1] == '-' && last != '\0' && last != ']' && p[3] == ']' && first <= last &&
-            (first > 0 || last < 0)) {
-            bool *run = member + static_cast<unsigned char>(first);
-            for (int count = last - first + 1; count > 0; --count)
-                *run++ = in;
-            return p + 4;
+        if (p[1] == '-' && p[2] != '\0' && p[2] != ']' && p[3] == ']') {
+            const signed char last = static_cast<signed char>(p[2]);
+            if (first <= last && (first > 0 || last < 0)) {
+                bool *run = member + static_cast<unsigned char>(first);
+                for (int count = last - first + 1; count > 0; --count)
+                    *run++ = in;
+                return p + 4;
+            }
         }
     }
 
