@@ -258,6 +258,27 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
     for (bool &accepted : scanset->accepts)
         accepted = !in;
     member[0] = in;
+
+    // The common short lists, one member or one range that stays on one
+    // side of the NUL byte, are written at once. The loop below would give
+    // them the same table.
+    const signed char first = static_cast<signed char>(p[0]);
+    if (first != '\0' && first != ']') {
+        if (p[1] == ']') {
+            member[static_cast<unsigned char>(first)] = in;
+            return p + 2;
+        }
+        if (p[1] == '-' && p[2] != '\0' && p[2] != ']' && p[3] == ']') {
+            const signed char last = static_cast<signed char>(p[2]);
+            if (first <= last && (first > 0 || last < 0)) {
+                bool *run = member + static_cast<unsigned char>(first);
+                for (int count = last - first + 1; count > 0; --count)
+                    *run++ = in;
+                return p + 4;
+            }
+        }
+    }
+
     bool visible = true;  // no NUL byte has entered the list yet
     bool has_previous = false;
     signed char previous = 0;

@@ -140,6 +140,21 @@ const SetCase set_cases[] = {
     {__LINE__, "!--x]", 5, false, "\0"s + byte_range('!', '-') + "x"},
     {__LINE__, "!---]", 5, false, "\0"s + byte_range('!', '-')},
     {__LINE__, "^-]", 3, true, every_byte_but("\0-"s)},
+    // One member or one range, alone in the list.
+    {__LINE__, ",]x", 2, false, "\0,"s},
+    {__LINE__, "^,]x", 3, true, every_byte_but("\0,"s)},
+    {__LINE__, "^^]", 3, true, every_byte_but("\0^"s)},
+    {__LINE__, "-]", 2, false, "\0-"s},
+    {__LINE__, "^a-z]", 5, true, every_byte_but("\0"s + byte_range('a', 'z'))},
+    {__LINE__, "--/]", 4, false, "\0-./"s},
+    {__LINE__, "\x01-\x7F]", 4, false, byte_range(0, 0x7F)},
+    {__LINE__, "\xFF]", 2, false, "\0\xFF"s},
+    {__LINE__, "^\xFF]", 3, true, every_byte_but("\0\xFF"s)},
+    {__LINE__, "\x81-\x80]", 4, false, "\0-\x80\x81"s},
+    {__LINE__, "a", -1, false, ""},
+    {__LINE__, "^a", -1, true, ""},
+    {__LINE__, "a-z", -1, false, ""},
+    {__LINE__, "a-z-", -1, false, ""},
     {__LINE__, "abc", -1, false, ""},
     {__LINE__, "^", -1, true, ""},
     {__LINE__, "", -1, false, ""},
@@ -179,16 +194,19 @@ TEST(ScanSetParser, Table)
 }
 
 // The table answers as a byte search in the member list would, for every
-// byte, on sets built from every pair of range ends around the NUL byte.
+// byte, on sets built from every pair of range ends around the NUL byte,
+// with members around the range and with the range alone.
 TEST(ScanSetParser, AgreesWithByteSearch)
 {
     const int ends[] = {0x01, 0x02, 0x30, 0x7E, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
-    for (int low : ends)
+    for (bool alone : {false, true})
+        for (int low : ends)
         for (int high : ends) {
-            char format[] = {'q', static_cast<char>(low), '-', static_cast<char>(high), 'r', ']', '\0'};
-            SCOPED_TRACE(std::to_string(low) + "-" + std::to_string(high));
+            const char range[] = {static_cast<char>(low), '-', static_cast<char>(high), '\0'};
+            const std::string format = alone ? range + "]"s : "q"s + range + "r]";
+            SCOPED_TRACE(format);
             // The member list as written out in order, cut at its first NUL.
-            std::string list = "q";
+            std::string list = alone ? "" : "q";
             if (static_cast<signed char>(low) <= static_cast<signed char>(high)) {
                 list.push_back(static_cast<char>(low));
                 for (int v = static_cast<signed char>(low) + 1; v < static_cast<signed char>(high); ++v)
@@ -197,12 +215,36 @@ TEST(ScanSetParser, AgreesWithByteSearch)
             } else {
                 list += std::string{static_cast<char>(low), '-', static_cast<char>(high)};
             }
-            list.push_back('r');
+            if (!alone)
+                list.push_back('r');
             ScanSet set;
-            ASSERT_NE(ansi_parse_scanset(format, &set), nullptr);
+            ASSERT_EQ(ansi_parse_scanset(format.c_str(), &set), format.c_str() + format.size());
             for (int byte = 0; byte < 256; ++byte)
                 EXPECT_EQ(set.accepts[byte], std::strchr(list.c_str(), byte) != nullptr) << "byte " << byte;
         }
+}
+
+// A list of one member, plain and negated, for every byte that can be one.
+TEST(ScanSetParser, OneMember)
+{
+    for (int member = 1; member < 256; ++member) {
+        if (member == ']')
+            continue;
+        for (bool negated : {false, true}) {
+            if (member == '^' && !negated)
+                continue;  // a leading '^' negates the set
+            std::string format = negated ? "^" : "";
+            format += static_cast<char>(member);
+            format += "]-x]";
+            SCOPED_TRACE(format);
+            ScanSet set;
+            std::memset(&set, 0x5A, sizeof set);
+            ASSERT_EQ(ansi_parse_scanset(format.c_str(), &set), format.c_str() + format.size() - 3);
+            EXPECT_EQ(set.negated, negated);
+            for (int byte = 0; byte < 256; ++byte)
+                EXPECT_EQ(set.accepts[byte], (byte == 0 || byte == member) != negated) << "byte " << byte;
+        }
+    }
 }
 
 struct DecimalCase {
