@@ -104,10 +104,11 @@ int ansi_scan(ScanCall *call, const char *format)
         const unsigned char byte = static_cast<unsigned char>(*p);
         if (byte == '%') {
             // A bare integer conversion (%d, %x, ...) runs the integer body
-            // with the bare specification, where the width and length tests
-            // fold away.
-            if (ansi_is_bare_scan_integer(p)) {
-                const ScanSpec bare = ansi_bare_scan_spec(p[1]);
+            // with a constant bare specification, where the width, length and
+            // store tests fold away. A bare %p, whose store depends on the
+            // host, takes the step.
+            if (ansi_is_bare_scan_integer(p) && p[1] != 'p') {
+                constexpr ScanSpec bare = ansi_bare_scan_spec('d');
                 while (ansi_is_space(input->lookahead))
                     ansi_read_next(input);
                 ScanOutcome outcome = ansi_scan_integer(call, &bare, ansi_scan_conversion(p[1]).base);

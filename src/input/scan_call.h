@@ -43,8 +43,6 @@ inline int ansi_field_room(int width)
 
 ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec);
 ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec);
-// *format is the byte after the '['; on return it is where the walk goes on.
-ScanOutcome ansi_scan_set(ScanCall *call, const ScanSpec *spec, const char **format);
 ScanOutcome ansi_scan_count(ScanCall *call, const ScanSpec *spec);
 
 // Converts a complete floating-point field (digits, at most one '.', an

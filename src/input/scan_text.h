@@ -41,3 +41,36 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
     return SCAN_NEXT_DIRECTIVE;
 }
 
+// *format is the byte after the '['; on return it is where the walk goes on.
+[[gnu::always_inline]] inline ScanOutcome ansi_scan_set(ScanCall *call, const ScanSpec *spec, const char **format)
+{
+    ScanInput *input = &call->input;
+    char *destination = nullptr;
+    if (spec->assign) {
+        destination = static_cast<char *>(ansi_next_destination(call));
+        if (!destination)
+            return SCAN_FAILURE;
+    }
+    // At the end of the input the set is not read: the walk goes on at its
+    // first byte, which ends the call unless the set starts with a '%'.
+    if (input->lookahead == -1)
+        return SCAN_SET_AT_END;
+
+    ScanSet scanset;
+    const char *after = ansi_parse_scanset(*format, &scanset);
+    if (!after)
+        return SCAN_FAILURE;
+    *format = after;
+
+    if (!scanset.accepts[input->lookahead & 0xFF])
+        return SCAN_FAILURE;
+    // The end of the input, -1, shares its low byte with 0xFF: the table
+    // answers for every other byte, and 0xFF alone is looked at closer.
+    const bool takes_ff = scanset.accepts[0xFF];
+    scanset.accepts[0xFF] = false;
+    const bool *accepts = scanset.accepts;
+    ansi_take_text(call, spec, destination, [accepts, takes_ff](int ch) {
+        return accepts[ch & 0xFF] || (takes_ff && static_cast<signed char>(ch) == -1 && ch != -1);
+    });
+    return SCAN_NEXT_DIRECTIVE;
+}
