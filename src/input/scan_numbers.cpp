@@ -221,13 +221,14 @@ constexpr int ANSI_EXACT_SCALE = 22;
 // What the float field's loop gathers for the exact conversion as it reads:
 // the ASCII digits added up in one number, which starts again at the
 // exponent mark, and where the point and the mark stand in the field. The
-// digit counts follow from those positions once the field is read.
+// digit counts follow from those positions once the field is read; the two
+// sums are set when the field ends or its mantissa does.
 struct FloatDigits {
     uint64_t mantissa;
     uint64_t exponent;
-    const char *point;
-    const char *exponent_mark;
-    bool beyond_ascii;
+    const char *point = nullptr;
+    const char *exponent_mark = nullptr;
+    bool beyond_ascii = false;
 };
 
 // The field from first (after any sign) to end, as the loop took it; false
@@ -435,7 +436,7 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
     char *const first = field + length;
     char *const end = first + room;
     char *out = first;
-    FloatDigits digits{};
+    FloatDigits digits;
     uint64_t sum = 0;
     while (out < end) {
         unsigned digit = static_cast<unsigned>(ch - '0');
@@ -461,19 +462,20 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
     }
     input->lookahead = ch;
     input->read_count += (out - first) - (ch == -1);
+    // Nothing after the sign, or nothing after the exponent mark and its
+    // sign, is no number.
+    if (out == first)
+        return SCAN_FAILURE;
+    if (digits.exponent_mark && (out[-1] == 'e' || out[-1] == '+' || out[-1] == '-'))
+        return SCAN_FAILURE;
     length = static_cast<int>(out - field);
-    if (length == 0)
-        return SCAN_FAILURE;
-    char last = out[-1];
-    if (last == '+' || last == '-' || last == 'e')
-        return SCAN_FAILURE;
     if (digits.exponent_mark)
         digits.exponent = sum;
     else
         digits.mantissa = sum;
 
     double value;
-    if (!ansi_convert_exact_decimal(first != field && field[0] == '-', first, out, &digits, &value)) {
+    if (!ansi_convert_exact_decimal(field[0] == '-', first, out, &digits, &value)) {
         *out = '\0';
         if (!ansi_convert_decimal(field, length, &value))
             return SCAN_FAILURE;
