@@ -231,16 +231,17 @@ struct FloatDigits {
     bool beyond_ascii = false;
 };
 
-// The field from first (after any sign) to end, as the loop took it; false
-// when it lies outside the exact domain and goes to strtod.
+// The field from first (after any sign) to end, as the loop took it and
+// with at least one digit after any exponent mark; false when it lies
+// outside the exact domain and goes to strtod.
 bool ansi_convert_exact_decimal(bool negative, const char *first, const char *end, const FloatDigits *digits,
                                 double *value)
 {
     if (!ANSI_EXACT_DECIMALS || digits->beyond_ascii)
         return false;
+    // Up to 19 digits, leading zeros included, the sum cannot have wrapped
+    // past 64 bits; the digits after the point lower the scale.
     const char *mantissa_end = digits->exponent_mark ? digits->exponent_mark : end;
-    // Up to 19 digits the sum cannot have wrapped past 64 bits; the
-    // digits after the point lower the scale.
     int mantissa_digits = static_cast<int>(mantissa_end - first);
     int scale = 0;
     if (digits->point) {
@@ -251,8 +252,8 @@ bool ansi_convert_exact_decimal(bool negative, const char *first, const char *en
     if (mantissa_digits < 1 || mantissa_digits > 19 || digits->mantissa > exact_limit)
         return false;
     if (const char *mark = digits->exponent_mark) {
-        // Up to 9 digits the exponent fits in an int; a longer
-        // one, leading zeros included, is strtod's.
+        // Up to 9 digits the exponent fits in an int; a longer one is
+        // strtod's.
         bool negative_exponent = mark[1] == '-';
         int exponent_digits = static_cast<int>(end - mark - 1) - (mark[1] == '-' || mark[1] == '+');
         if (exponent_digits > 9)
@@ -260,18 +261,15 @@ bool ansi_convert_exact_decimal(bool negative, const char *first, const char *en
         int exponent = static_cast<int>(digits->exponent);
         scale += negative_exponent ? -exponent : exponent;
     }
+    if (scale < -ANSI_EXACT_SCALE || scale > ANSI_EXACT_SCALE)
+        return false;
     // The sign goes on before the one rounding step: under a directed
     // rounding mode a negative value rounds the other way from its
-    // magnitude.
+    // magnitude. A zero keeps its sign through either step.
     double exact = static_cast<double>(digits->mantissa);
     if (negative)
         exact = -exact;
-    if (digits->mantissa != 0) {
-        if (scale < -ANSI_EXACT_SCALE || scale > ANSI_EXACT_SCALE)
-            return false;
-        exact = scale < 0 ? exact / ANSI_EXACT_POWERS_OF_TEN[-scale] : exact * ANSI_EXACT_POWERS_OF_TEN[scale];
-    }
-    *value = exact;
+    *value = scale < 0 ? exact / ANSI_EXACT_POWERS_OF_TEN[-scale] : exact * ANSI_EXACT_POWERS_OF_TEN[scale];
     return true;
 }
 
@@ -429,7 +427,10 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
     // The reader, the stream and the character stay in registers through
     // the loop, as in the text fields' loop; every character taken is
     // followed by a read, and the end of the input belongs to no field, so
-    // the reader is not called after it has returned -1.
+    // the reader is not called after it has returned -1. On the way it
+    // gathers what the exact conversion needs, so that the field is not
+    // read again: the digits' sum in a register, and the positions of the
+    // point and the exponent mark where they are met.
     GetCharFn reader = input->reader;
     void *stream = input->stream;
     int ch = input->lookahead;
@@ -474,11 +475,16 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
     else
         digits.mantissa = sum;
 
+    // field[0] is the sign if there is one, and a character of the number
+    // otherwise.
     double value;
     if (!ansi_convert_exact_decimal(field[0] == '-', first, out, &digits, &value)) {
         *out = '\0';
-        if (!ansi_convert_decimal(field, length, &value))
+        // strtod's value goes through memory; the exact one need not.
+        double converted;
+        if (!ansi_convert_decimal(field, length, &converted))
             return SCAN_FAILURE;
+        value = converted;
     }
     if (!spec->assign)
         return SCAN_NEXT_DIRECTIVE;
