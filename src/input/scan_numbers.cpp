@@ -221,11 +221,12 @@ constexpr int ANSI_EXACT_SCALE = 22;
 // What the float field's loop gathers for the exact conversion as it reads:
 // the ASCII digits added up in one number, which starts again at the
 // exponent mark, and where the point and the mark stand in the field. The
-// digit counts follow from those positions once the field is read; the two
-// sums are set when the field ends or its mantissa does.
+// digit counts follow from those positions once the field is read; the
+// mantissa's sum is set where the mantissa ends, at the mark or with the
+// field.
 struct FloatDigits {
     uint64_t mantissa;
-    uint64_t exponent;
+    uint64_t exponent = 0;
     const char *point = nullptr;
     const char *exponent_mark = nullptr;
     bool beyond_ascii = false;
