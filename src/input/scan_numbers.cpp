@@ -10,87 +10,81 @@
 namespace {
 
 // Fields of a few digits and a small exponent are worked out directly: a
-// mantissa below 2^53 and a power of ten up to 1e22 are both exact doubles,
+// mantissa up to 2^53 and a power of ten up to 1e22 are both exact doubles,
 // so one multiplication or division rounds the exact decimal value once,
 // which is what a correctly rounding strtod gives too, in every rounding
 // mode. Only where doubles are computed at double precision and strtod is
 // known to round correctly.
 #if defined(__GLIBC__) && FLT_EVAL_METHOD == 0
+constexpr bool ANSI_EXACT_DECIMALS = true;
+#else
+constexpr bool ANSI_EXACT_DECIMALS = false;
+#endif
 constexpr double ANSI_EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int ANSI_EXACT_SCALE = 22;
 
-bool ansi_convert_short_decimal(const char *field, double *value)
+// What the float field's loop gathers for the exact conversion as it reads:
+// the ASCII digits added up in one number, which starts again at the
+// exponent mark, and where the point and the mark stand in the field. The
+// digit counts follow from those positions once the field is read; the
+// mantissa's sum is set where the mantissa ends, at the mark or with the
+// field.
+struct FloatDigits {
+    uint64_t mantissa;
+    uint64_t exponent = 0;
+    const char *point = nullptr;
+    const char *exponent_mark = nullptr;
+    bool beyond_ascii = false;
+};
+
+// The field from first (after any sign) to end, as the loop took it and
+// with at least one digit after any exponent mark; false when it lies
+// outside the exact domain and goes to strtod.
+bool ansi_convert_exact_decimal(bool negative, const char *first, const char *end, const FloatDigits *digits,
+                                double *value)
 {
-    const char *p = field;
-    bool negative = *p == '-';
-    if (*p == '+' || *p == '-')
-        ++p;
-    // The mantissa never shrinks as digits are added, so it is given up as
-    // soon as it passes 2^53; below that, one more digit cannot carry it
-    // beyond 64 bits.
+    if (!ANSI_EXACT_DECIMALS || digits->beyond_ascii)
+        return false;
+    // Up to 19 digits, leading zeros included, the sum cannot have wrapped
+    // past 64 bits; the digits after the point lower the scale.
+    const char *mantissa_end = digits->exponent_mark ? digits->exponent_mark : end;
+    int mantissa_digits = static_cast<int>(mantissa_end - first);
+    int scale = 0;
+    if (digits->point) {
+        --mantissa_digits;
+        scale = -static_cast<int>(mantissa_end - digits->point - 1);
+    }
     constexpr uint64_t exact_limit = uint64_t{1} << 53;
-    uint64_t mantissa = 0;
-    int fraction_digits = 0;
-    bool point = false, any_digit = false;
-    for (;; ++p) {
-        unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
-        if (digit < 10) {
-            any_digit = true;
-            mantissa = mantissa * 10 + digit;
-            if (mantissa > exact_limit)
-                return false;
-            fraction_digits += point;
-        } else if (*p == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!any_digit)
+    if (mantissa_digits < 1 || mantissa_digits > 19 || digits->mantissa > exact_limit)
         return false;
-    int exponent = 0;
-    if (*p == 'e') {
-        ++p;
-        bool negative_exponent = *p == '-';
-        if (*p == '+' || *p == '-')
-            ++p;
-        for (unsigned digit; (digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
-            if (exponent < 1000)
-                exponent = exponent * 10 + static_cast<int>(digit);
-        if (negative_exponent)
-            exponent = -exponent;
+    if (const char *mark = digits->exponent_mark) {
+        // Up to 9 digits the exponent fits in an int; a longer one is
+        // strtod's.
+        bool negative_exponent = mark[1] == '-';
+        int exponent_digits = static_cast<int>(end - mark - 1) - (mark[1] == '-' || mark[1] == '+');
+        if (exponent_digits > 9)
+            return false;
+        int exponent = static_cast<int>(digits->exponent);
+        scale += negative_exponent ? -exponent : exponent;
     }
-    if (*p != '\0')
+    if (scale < -ANSI_EXACT_SCALE || scale > ANSI_EXACT_SCALE)
         return false;
-    int scale = exponent - fraction_digits;
     // The sign goes on before the one rounding step: under a directed
     // rounding mode a negative value rounds the other way from its
-    // magnitude.
-    double exact = static_cast<double>(mantissa);
+    // magnitude. A zero keeps its sign through either step.
+    double exact = static_cast<double>(digits->mantissa);
     if (negative)
         exact = -exact;
-    if (mantissa != 0) {
-        if (scale < -22 || scale > 22)
-            return false;
-        exact = scale < 0 ? exact / ANSI_EXACT_POWERS_OF_TEN[-scale] : exact * ANSI_EXACT_POWERS_OF_TEN[scale];
-    }
-    *value = exact;
+    *value = scale < 0 ? exact / ANSI_EXACT_POWERS_OF_TEN[-scale] : exact * ANSI_EXACT_POWERS_OF_TEN[scale];
     return true;
 }
-#else
-bool ansi_convert_short_decimal(const char *, double *)
-{
-    return false;
-}
-#endif
 
 } // namespace
 
 bool ansi_convert_decimal(const char *field, int length, double *value)
 {
-    if (ansi_convert_short_decimal(field, value))
-        return true;
     char *end;
     *value = std::strtod(field, &end);
     const char *point = static_cast<const char *>(std::memchr(field, '.', static_cast<size_t>(length)));
@@ -179,22 +173,34 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
     // The reader, the stream and the character stay in registers through
     // the loop, as in the text fields' loop; every character taken is
     // followed by a read, and the end of the input belongs to no field, so
-    // the reader is not called after it has returned -1.
+    // the reader is not called after it has returned -1. On the way it
+    // gathers what the exact conversion needs, so that the field is not
+    // read again: the digits' sum in a register, and the positions of the
+    // point and the exponent mark where they are met.
     GetCharFn reader = input->reader;
     void *stream = input->stream;
     int ch = input->lookahead;
     char *const first = field + length;
     char *const end = first + room;
     char *out = first;
-    bool point = false, exponent = false;
+    FloatDigits digits;
+    uint64_t sum = 0;
     while (out < end) {
-        if (ansi_is_digit(ch)) {
-        } else if ((ch == 'e' || ch == 'E') && !exponent) {
-            exponent = true;
+        unsigned digit = static_cast<unsigned>(ch - '0');
+        if (digit < 10) {
+            sum = sum * 10 + digit;
+        } else if (ch == '.' && !digits.point && !digits.exponent_mark) {
+            digits.point = out;
+        } else if ((ch == 'e' || ch == 'E') && !digits.exponent_mark) {
+            digits.exponent_mark = out;
+            digits.mantissa = sum;
+            sum = 0;
             ch = 'e';
-        } else if ((ch == '+' || ch == '-') && out != field && out[-1] == 'e') {
-        } else if (ch == '.' && !point && !exponent) {
-            point = true;
+        } else if ((ch == '+' || ch == '-') && digits.exponent_mark && out == digits.exponent_mark + 1) {
+        } else if (ansi_is_digit(ch)) {
+            // A digit of the locale beyond ASCII belongs to the field, but
+            // strtod stops there.
+            digits.beyond_ascii = true;
         } else {
             break;
         }
@@ -203,17 +209,29 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
     }
     input->lookahead = ch;
     input->read_count += (out - first) - (ch == -1);
+    // Nothing after the sign, or nothing after the exponent mark and its
+    // sign, is no number.
+    if (out == first)
+        return SCAN_FAILURE;
+    if (digits.exponent_mark && (out[-1] == 'e' || out[-1] == '+' || out[-1] == '-'))
+        return SCAN_FAILURE;
     length = static_cast<int>(out - field);
-    if (length == 0)
-        return SCAN_FAILURE;
-    char last = field[length - 1];
-    if (last == '+' || last == '-' || last == 'e')
-        return SCAN_FAILURE;
-    field[length] = '\0';
+    if (digits.exponent_mark)
+        digits.exponent = sum;
+    else
+        digits.mantissa = sum;
 
+    // field[0] is the sign if there is one, and a character of the number
+    // otherwise.
     double value;
-    if (!ansi_convert_decimal(field, length, &value))
-        return SCAN_FAILURE;
+    if (!ansi_convert_exact_decimal(field[0] == '-', first, out, &digits, &value)) {
+        *out = '\0';
+        // strtod's value goes through memory; the exact one need not.
+        double converted;
+        if (!ansi_convert_decimal(field, length, &converted))
+            return SCAN_FAILURE;
+        value = converted;
+    }
     if (!spec->assign)
         return SCAN_NEXT_DIRECTIVE;
     void *destination = ansi_next_destination(call);

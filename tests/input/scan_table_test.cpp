@@ -220,6 +220,26 @@ TEST(ScanFloats, Table)
         {__LINE__, "1e40", "%f", 1, {F(std::numeric_limits<float>::infinity())}, {}, 5, ""},
         {__LINE__, "2.5", "%f", 0, {NUL}, {}, 4, ""},
         {__LINE__, "2.5 1", "%*f%d", 1, {I(1)}, {}, 6, ""},
+        // The edges of the fields worked out without strtod: a mantissa up to
+        // 2^53, up to 19 digits (20 can wrap 64 bits), a scale up to 22 either
+        // way and an exponent of up to 9 digits. Just past each edge the one
+        // rounding step would give another value, or the sum would have
+        // wrapped to a small number, so a field let in there shows.
+        {__LINE__, "9007199254740992e-22", "%lf", 1, {D(9007199254740992e-22)}, {}, 21, ""},
+        {__LINE__, "9007199254740993e-22", "%lf", 1, {D(9007199254740993e-22)}, {}, 21, ""},
+        {__LINE__, "-9007199254740993e1", "%lf", 1, {D(-9007199254740993e1)}, {}, 20, ""},
+        {__LINE__, "0000000000000000125e-2", "%lf", 1, {D(1.25)}, {}, 23, ""},
+        {__LINE__, "18446744073709551617", "%lf", 1, {D(18446744073709551617.0)}, {}, 21, ""},
+        {__LINE__, "-1844674407370955161.7", "%lf", 1, {D(-1844674407370955161.7)}, {}, 23, ""},
+        {__LINE__, "123e-22 -9007199254740991e22", "%lf%lf", 2, {D(123e-22), D(-9007199254740991e22)}, {}, 29, ""},
+        {__LINE__, "3e23 1e-23 0.1e-22", "%lf%lf%lf", 3, {D(3e23), D(1e-23), D(1e-23)}, {}, 19, ""},
+        {__LINE__, "-0.0 -0e-30 -0.0e999999999", "%lf%lf%lf", 3, {D(-0.0), D(-0.0), D(-0.0)}, {}, 27, ""},
+        {__LINE__, "5e18446744073709551617 5e-18446744073709551617", "%lf%lf", 2,
+         {D(std::numeric_limits<double>::infinity()), D(0.0)}, {}, 47, ""},
+        {__LINE__, "1e4294967297 -1e-000000022", "%lf%lf", 2, {D(std::numeric_limits<double>::infinity()), D(-1e-22)}, {}, 27, ""},
+        // A width that cuts the field cuts what is gathered with it.
+        {__LINE__, "1.25e+123", "%7lf%d", 2, {D(12.5), I(23)}, {}, 10, ""},
+        {__LINE__, "1e22", "%3lf", 1, {D(100.0)}, {'2'}, 4, "2"},
         // 199 characters at most; the rest is left for the next directive.
         {__LINE__, "1" + std::string(198, '0') + "5", "%lf%d", 2, {D(1e198), I(5)}, {}, 201, ""},
         {__LINE__, "0." + std::string(196, '0') + "125", "%lf%d", 2, {D(1e-197), I(25)}, {}, 202, ""},
