@@ -426,22 +426,37 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
     return step;
 }
 
-// Whether p starts a bare integer conversion, '%' and the conversion byte
-// alone: no integer conversion byte continues a specification, so the step
+// Whether p starts a bare conversion of the kind, '%' and the conversion
+// byte alone: no conversion byte continues a specification, so the step
 // read at p is that conversion with ansi_bare_scan_spec.
-constexpr bool ansi_is_bare_scan_integer(const char *p)
+constexpr bool ansi_is_bare_scan_conversion(const char *p, ScanConversionKind kind)
 {
-    return *p == '%' && ansi_scan_conversion(static_cast<unsigned char>(p[1])).kind == CONVERT_INTEGER;
+    return *p == '%' && ansi_scan_conversion(static_cast<unsigned char>(p[1])).kind == kind;
 }
 
-constexpr bool ansi_integer_bytes_end_specifications()
+constexpr bool ansi_conversion_bytes_end_specifications()
 {
     for (int byte = 0; byte < 256; ++byte)
-        if (ANSI_SCAN_CONVERSIONS.entries[byte].kind == CONVERT_INTEGER && SCAN_SPEC_BYTES.continues[byte])
+        if (ANSI_SCAN_CONVERSIONS.entries[byte].kind != CONVERT_IGNORED && SCAN_SPEC_BYTES.continues[byte])
             return false;
     return true;
 }
-static_assert(ansi_integer_bytes_end_specifications());
+static_assert(ansi_conversion_bytes_end_specifications());
+
+// Whether p starts a bare %s: 's' is the one byte of a word conversion.
+constexpr bool ansi_is_bare_scan_word(const char *p)
+{
+    return *p == '%' && p[1] == 's';
+}
+
+constexpr bool ansi_words_are_s_alone()
+{
+    for (int byte = 0; byte < 256; ++byte)
+        if ((ANSI_SCAN_CONVERSIONS.entries[byte].kind == CONVERT_WORD) != (byte == 's'))
+            return false;
+    return true;
+}
+static_assert(ansi_words_are_s_alone());
 
 // ---------------------------------------------------------------- destinations
 

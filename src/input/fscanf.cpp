@@ -1,5 +1,8 @@
 // The formatted reader: the walk over the format's steps with its
 // white-space, literal and multibyte directives, and every way a call ends.
+// Integers, words and sets are compiled into the walk; a bare integer
+// conversion or %s and the ASCII literal and white-space bytes of the format
+// are handled where the walk meets them, without reading a step.
 #include "input/scan_call.h"
 #include "input/scan_integer.h"
 #include "input/scan_text.h"
@@ -107,7 +110,7 @@ int ansi_scan(ScanCall *call, const char *format)
             // with a constant bare specification, where the width, length and
             // store tests fold away. A bare %p, whose store depends on the
             // host, takes the step.
-            if (ansi_is_bare_scan_integer(p) && p[1] != 'p') {
+            if (ansi_is_bare_scan_conversion(p, CONVERT_INTEGER) && p[1] != 'p') {
                 constexpr ScanSpec bare = ansi_bare_scan_spec('d');
                 while (ansi_is_space(input->lookahead))
                     ansi_read_next(input);
@@ -117,8 +120,9 @@ int ansi_scan(ScanCall *call, const char *format)
                 p += 2;
                 continue;
             }
-            if (p[1] == 's') {
-                const ScanSpec bare = ansi_bare_scan_spec('s');
+            // A bare %s likewise, with no width to count down.
+            if (ansi_is_bare_scan_word(p)) {
+                constexpr ScanSpec bare = ansi_bare_scan_spec('s');
                 while (ansi_is_space(input->lookahead))
                     ansi_read_next(input);
                 if (__builtin_expect(ansi_scan_word(call, &bare) != SCAN_NEXT_DIRECTIVE, 0))

@@ -12,7 +12,8 @@
 using tarv::detail::ansi_bare_scan_spec;
 using tarv::detail::ansi_is_ascii_literal;
 using tarv::detail::ansi_is_ascii_space;
-using tarv::detail::ansi_is_bare_scan_integer;
+using tarv::detail::ansi_is_bare_scan_conversion;
+using tarv::detail::ansi_is_bare_scan_word;
 using tarv::detail::ansi_parse_scan_spec;
 using tarv::detail::ansi_parse_scanset;
 using tarv::detail::ansi_read_scan_step;
