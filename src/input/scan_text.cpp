@@ -1,9 +1,9 @@
-// Text fields: fixed counts of characters, words, scansets, and the store of
-// the read count.
+// Fixed counts of characters and the store of the read count, the text
+// conversions the walk calls out of line.
 #include <climits>
 #include <cstring>
 
-#include "input/scan_text.h"
+#include "input/scan_call.h"
 
 ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
 {

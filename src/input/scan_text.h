@@ -1,5 +1,5 @@
-// Words and the text fields' common tail. A word is compiled into the walk,
-// where a bare %s runs with the bare specification.
+// Words and scansets, compiled into the walk (a bare %s runs there with the
+// bare specification), and the tail they share.
 #pragma once
 
 #include "input/scan_call.h"
