@@ -177,15 +177,15 @@ constexpr ScanSpecByteTable ansi_make_scan_spec_bytes()
 
 inline constexpr ScanSpecByteTable SCAN_SPEC_BYTES = ansi_make_scan_spec_bytes();
 
-// p is the byte after the '%'. Returns the position after the conversion
-// byte, or the position of the terminating NUL when the format ends inside
-// the specification.
 // The specification of a bare conversion byte such as %d.
 constexpr ScanSpec ansi_bare_scan_spec(char conversion)
 {
     return ScanSpec{true, false, false, false, -1, static_cast<unsigned char>(conversion)};
 }
 
+// p is the byte after the '%'. Returns the position after the conversion
+// byte, or the position of the terminating NUL when the format ends inside
+// the specification.
 constexpr const char *ansi_parse_scan_spec(const char *p, ScanSpec *spec)
 {
     // Most specifications are a bare conversion byte such as %d.
@@ -348,22 +348,17 @@ struct ScanStep {
     const char *next;   // where the walk goes on
 };
 
-// Whether a byte below 0x80 of the format is a literal byte: not the
-// terminator, '%' or white space. The locale decides the bytes from 0x80 on.
-constexpr bool ansi_is_ascii_literal(unsigned char byte)
-{
-    return static_cast<unsigned char>(byte - 1) < 0x7F && byte != '%' && !(ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE);
-}
-
+// Whether a format byte is ASCII white space, and whether it is an ASCII
+// literal byte: not the terminator, '%' or white space. The locale decides
+// the bytes from 0x80 on.
 constexpr bool ansi_is_ascii_space(unsigned char byte)
 {
     return byte < 0x80 && (ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE);
 }
 
-template <class Bytes>
-constexpr bool ansi_is_format_space(unsigned char byte, const Bytes &bytes)
+constexpr bool ansi_is_ascii_literal(unsigned char byte)
 {
-    return byte < 0x80 ? (ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE) != 0 : bytes.is_space(byte);
+    return static_cast<unsigned char>(byte - 1) < 0x7F && byte != '%' && !ansi_is_ascii_space(byte);
 }
 
 // Reads the step that starts at p. Every member of the step is written once:
@@ -399,7 +394,7 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
             step.next = p + length;
             return step;
         }
-    } else if (ANSI_ASCII_CLASSES.bits[byte] & ASCII_SPACE) {
+    } else if (ansi_is_ascii_space(byte)) {
         step.kind = SCAN_STEP_SPACE;
         step.next = p + 1;
         return step;

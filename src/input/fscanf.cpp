@@ -16,7 +16,10 @@ int ansi_end_of_input(const ScanCall *call)
     return call->assigned > 0 ? call->assigned : -1;
 }
 
-int ansi_failure(const ScanCall *call)
+// A failed conversion and the end of the format end the call alike: the
+// lookahead goes back unless the input has ended, and the result is the
+// assigned count.
+int ansi_end_call(const ScanCall *call)
 {
     ansi_hand_back_unless_ended(&call->input);
     return call->assigned;
@@ -31,8 +34,7 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
     // step after the white-space skip.
     const ScanConversion conversion = step.conversion;
     if (ansi_skips_space(conversion.kind))
-        while (ansi_is_space(input->lookahead))
-            ansi_read_next(input);
+        ansi_skip_input_space(input);
 
     // Integers, the most common conversion, before the dispatch of the rest.
     if (conversion.kind == CONVERT_INTEGER)
@@ -92,8 +94,7 @@ inline bool ansi_skip_format_space(ScanCall *call, int *result)
         *result = ansi_end_of_input(call);
         return false;
     }
-    while (ansi_is_space(input->lookahead))
-        ansi_read_next(input);
+    ansi_skip_input_space(input);
     return true;
 }
 
@@ -112,21 +113,19 @@ int ansi_scan(ScanCall *call, const char *format)
             // host, takes the step.
             if (ansi_is_bare_scan_conversion(p, CONVERT_INTEGER) && p[1] != 'p') {
                 constexpr ScanSpec bare = ansi_bare_scan_spec('d');
-                while (ansi_is_space(input->lookahead))
-                    ansi_read_next(input);
+                ansi_skip_input_space(input);
                 ScanOutcome outcome = ansi_scan_integer(call, &bare, ansi_scan_conversion(p[1]).base);
                 if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0))
-                    return outcome == SCAN_FAILURE ? ansi_failure(call) : call->assigned;
+                    return outcome == SCAN_FAILURE ? ansi_end_call(call) : call->assigned;
                 p += 2;
                 continue;
             }
             // A bare %s likewise, with no width to count down.
             if (ansi_is_bare_scan_word(p)) {
                 constexpr ScanSpec bare = ansi_bare_scan_spec('s');
-                while (ansi_is_space(input->lookahead))
-                    ansi_read_next(input);
+                ansi_skip_input_space(input);
                 if (__builtin_expect(ansi_scan_word(call, &bare) != SCAN_NEXT_DIRECTIVE, 0))
-                    return ansi_failure(call);
+                    return ansi_end_call(call);
                 p += 2;
                 continue;
             }
@@ -143,22 +142,20 @@ int ansi_scan(ScanCall *call, const char *format)
             ++p;
             continue;
         } else if (byte == '\0') {
-            ansi_hand_back_unless_ended(input);
-            return call->assigned;
+            return ansi_end_call(call);
         }
         ScanStep step = ansi_read_scan_step(p, bytes);
         switch (step.kind) {
         case SCAN_STEP_END:
-            ansi_hand_back_unless_ended(input);
-            return call->assigned;
+            return ansi_end_call(call);
         case SCAN_STEP_UNFINISHED:
-            return ansi_failure(call);
+            return ansi_end_call(call);
         case SCAN_STEP_CONVERSION: {
             p = step.next;
             ScanOutcome outcome = ansi_convert(call, step, &p);
             if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0)) {
                 if (outcome == SCAN_FAILURE)
-                    return ansi_failure(call);
+                    return ansi_end_call(call);
                 if (outcome == SCAN_CALL_ENDED)
                     return call->assigned;
             }

@@ -186,3 +186,10 @@ inline bool ansi_is_xdigit(int ch)
         return ANSI_ASCII_CLASSES.bits[byte] & ASCII_XDIGIT;
     return ch != -1 && std::isxdigit(static_cast<int>(byte));
 }
+
+// Consumes input white space, none included.
+inline void ansi_skip_input_space(ScanInput *input)
+{
+    while (ansi_is_space(input->lookahead))
+        ansi_read_next(input);
+}
