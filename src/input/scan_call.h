@@ -30,6 +30,17 @@ inline void *ansi_next_destination(ScanCall *call)
     return va_arg(call->args, void *);
 }
 
+// The destination of a text field: taken when the field assigns, and left
+// null when it does not. False when the caller's destination is null.
+inline bool ansi_take_text_destination(ScanCall *call, const ScanSpec *spec, char **destination)
+{
+    *destination = nullptr;
+    if (!spec->assign)
+        return true;
+    *destination = static_cast<char *>(ansi_next_destination(call));
+    return *destination != nullptr;
+}
+
 // Numeric fields are collected into a work area of this size, terminator
 // included; a longer field ends there as if its width said so.
 constexpr int FIELD_SIZE = 200;

@@ -9,12 +9,9 @@ ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
 {
     ScanInput *input = &call->input;
     ansi_hand_back(input);
-    char *destination = nullptr;
-    if (spec->assign) {
-        destination = static_cast<char *>(ansi_next_destination(call));
-        if (!destination)
-            return SCAN_CALL_ENDED;
-    }
+    char *destination;
+    if (!ansi_take_text_destination(call, spec, &destination))
+        return SCAN_CALL_ENDED;
     if (input->lookahead == -1)
         return SCAN_NEXT_DIRECTIVE;
 

@@ -27,12 +27,9 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
 [[gnu::always_inline]] inline ScanOutcome ansi_scan_word(ScanCall *call, const ScanSpec *spec)
 {
     ScanInput *input = &call->input;
-    char *destination = nullptr;
-    if (spec->assign) {
-        destination = static_cast<char *>(ansi_next_destination(call));
-        if (!destination)
-            return SCAN_FAILURE;
-    }
+    char *destination;
+    if (!ansi_take_text_destination(call, spec, &destination))
+        return SCAN_FAILURE;
     if (input->lookahead == -1)
         return SCAN_NEXT_DIRECTIVE;
 
@@ -45,12 +42,9 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
 [[gnu::always_inline]] inline ScanOutcome ansi_scan_set(ScanCall *call, const ScanSpec *spec, const char **format)
 {
     ScanInput *input = &call->input;
-    char *destination = nullptr;
-    if (spec->assign) {
-        destination = static_cast<char *>(ansi_next_destination(call));
-        if (!destination)
-            return SCAN_FAILURE;
-    }
+    char *destination;
+    if (!ansi_take_text_destination(call, spec, &destination))
+        return SCAN_FAILURE;
     // At the end of the input the set is not read: the walk goes on at its
     // first byte, which ends the call unless the set starts with a '%'.
     if (input->lookahead == -1)
