@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
 # Runs a Windows program under wine in a prefix of its own:
-#   wine_run.sh WINE PREFIX WINEARCH PROGRAM [ARGUMENTS...]
-#   wine_run.sh WINE PREFIX WINEARCH --prepare      only makes the prefix
-# The prefix is made once, under a lock, by whichever program comes first;
-# under qemu-i386 that takes minutes, so it holds only what the test programs
-# need: no Mono, no Gecko, no menu entries, no display.
+#   wine_run.sh WINE PREFIX PROGRAM [ARGUMENTS...]
+#   wine_run.sh WINE PREFIX --prepare      only makes the prefix and the session
+# WINE is the loader that runs the program: wine64 for x86-64 programs, the
+# 32-bit wine for i686 ones. The prefix is always a 64-bit one, made by the
+# native wine64 beside WINE, as 64-bit Windows runs 32-bit programs (WoW64):
+# wine's own services then run natively, and under qemu-i386 only the i686
+# program itself is emulated. One prefix can serve both architectures.
+#
+# The prefix is made once, under a lock, by whichever program comes first.
+# It holds only what the test programs need: no Mono, no Gecko, no menu
+# entries, no display. Every wait is bounded: a prefix or session that does
+# not come up in time is reported with wine's log, and the run fails.
+#   TARV_WINE_PREFIX_SECONDS   limit for making the prefix (default 600)
+#   TARV_WINE_SESSION_SECONDS  limit for starting the session (default 300)
 set -euo pipefail
 wine=$1 prefix=$2
-export WINEARCH=$3 WINEPREFIX=$2
-shift 3
+shift 2
+export WINEPREFIX=$prefix WINEARCH=win64
 # Mono and Gecko are never installed; Internet Explorer and Media Player are
 # not registered, nor menu entries made; there is no display.
 export WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe,iexplore.exe,wmplayer.exe=d'
+prefix_limit=${TARV_WINE_PREFIX_SECONDS:-600}
+session_limit=${TARV_WINE_SESSION_SECONDS:-300}
+boot=$(dirname "$wine")/wine64
+[[ -x $boot ]] || boot=$(command -v wine64)
 wineserver=$(dirname "$wine")/wineserver
 [[ -x $wineserver ]] || wineserver=$(command -v wineserver)
 
@@ -25,42 +38,56 @@ running() {  # PATTERN: a wine process of this prefix matches
 wineboot_running() { running 'wineboot\.exe'; }
 session_up() { running 'system32.services\.exe'; }
 
+# Ends every wine process of the prefix; bounded, as a server that does not
+# go must not hold the run either.
+stop_server() {
+    timeout 60 "$wineserver" -k 9>&- >/dev/null 2>&1 || true
+    timeout 60 "$wineserver" -w 9>&- >/dev/null 2>&1 || true
+}
+give_up() {  # WHAT: reports wine's log and fails
+    cat "$prefix.log" >&2 2>/dev/null || true
+    echo "wine_run: $1" >&2
+    stop_server
+    exit 1
+}
+
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"
-flock 9
+# Whoever holds the lock is itself bounded by the limits below.
+flock -w $((prefix_limit + session_limit + 180)) 9 || { echo "wine_run: $prefix.lock held too long" >&2; exit 1; }
 if [[ ! -e $prefix/.complete ]]; then
     rm -rf "$prefix"
-    echo "wine_run: making the $WINEARCH prefix $prefix" >&2
+    echo "wine_run: making the 64-bit prefix $prefix" >&2
     start=$SECONDS
-    # The first wine process starts wineboot and waits for it only so long
-    # (under emulation it may give up with "could not load kernel32.dll");
-    # wineboot itself goes on, so wait for wineboot, then check its work.
-    "$wine" wineboot --init >"$prefix.log" 2>&1 9>&- ||
-        echo "wine_run: $(tail -1 "$prefix.log"); waiting for wineboot itself" >&2
-    while wineboot_running; do sleep 3; done
+    # The first wine process starts wineboot and waits for it only so long;
+    # wineboot itself may go on, so wait for wineboot too, then check its work.
+    timeout -k 10 "$prefix_limit" "$boot" wineboot --init >"$prefix.log" 2>&1 9>&- ||
+        echo "wine_run: wineboot's first process ended with status $? ($(tail -1 "$prefix.log"))" >&2
+    while wineboot_running; do
+        ((SECONDS - start < prefix_limit)) ||
+            give_up "wineboot was still running after $prefix_limit s; prefix $prefix not made"
+        sleep 2
+    done
     if [[ ! -s $prefix/drive_c/windows/system32/kernel32.dll || ! -s $prefix/system.reg ]]; then
-        cat "$prefix.log" >&2
-        echo "wine_run: wineboot did not make the prefix $prefix" >&2
-        exit 1
+        give_up "wineboot did not make the prefix $prefix"
     fi
     touch "$prefix/.complete"
-    echo "wine_run: $WINEARCH prefix made in $((SECONDS - start)) s" >&2
+    echo "wine_run: 64-bit prefix made in $((SECONDS - start)) s" >&2
     # End the server that made the prefix: it keeps no session for later.
-    "$wineserver" -k 9>&- >/dev/null 2>&1 || true
-    "$wineserver" -w 9>&- >/dev/null 2>&1 || true
+    stop_server
 fi
-# The first program of a session starts wine's own services (wineboot, the
-# service manager, device drivers), which under qemu-i386 takes minutes, and
-# they inherit that program's output: a test runner reading it would wait for
-# them. So the session is started once, by a program whose output goes
-# nowhere, and a server kept for an idle hour (long enough for a whole test
-# run to reach the Windows programs; scripts/test.sh ends it after them)
-# holds it for every test program after, none of which pays for it.
+# The first program of a session starts wine's own services (the service
+# manager, device drivers), and they inherit that program's output: a test
+# runner reading it would wait for them. So the session is started once, by
+# a program whose output goes nowhere, and a server kept for an idle hour
+# (long enough for a whole test run; scripts/test.sh ends it after the
+# target's tests) holds it for every test program after.
 if ! session_up; then
     start=$SECONDS
-    "$wineserver" -p3600 9>&- >/dev/null 2>&1 || true
-    timeout 1200 "$wine" cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
-    echo "wine_run: $WINEARCH session started in $((SECONDS - start)) s" >&2
+    timeout 60 "$wineserver" -p3600 9>&- >/dev/null 2>&1 || true
+    timeout -k 10 "$session_limit" "$boot" cmd /c exit </dev/null >>"$prefix.log" 2>&1 9>&- || true
+    session_up || give_up "the wine session did not start within $session_limit s"
+    echo "wine_run: session started in $((SECONDS - start)) s" >&2
 fi
 flock -u 9
 exec 9>&-

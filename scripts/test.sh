@@ -5,15 +5,19 @@
 #   i386       Linux i386 (-m32), tests run under qemu-i386
 #   win64      Windows x86-64 DLL (mingw-w64), tests run under wine64
 #   win32      Windows i686 DLL (mingw-w64), the product: its tests and a
-#              Microsoft-ABI host run under 32-bit wine (through qemu-i386
-#              where the kernel runs no 32-bit code); exports, imports,
-#              version resource and zip checked. TARV_WIN32_WINE=0 leaves
-#              the programs unrun on a machine that cannot have 32-bit wine.
+#              Microsoft-ABI host run under 32-bit wine in a 64-bit prefix
+#              (through qemu-i386 where the kernel runs no 32-bit code);
+#              exports, imports, version resource and zip checked.
+#              TARV_WIN32_WINE=0 leaves the programs unrun on a machine that
+#              cannot have 32-bit wine.
 #   tsan       the threads test under ThreadSanitizer
 #   valgrind   memcheck over the native test programs
 #   fuzz       every libFuzzer target for TARV_FUZZ_SECONDS (default 60) each
-# Fails when any target fails or cannot be built.
+# Fails when any target fails, cannot be built or runs out of time.
 #   TARV_TARGETS="native i386" scripts/test.sh   runs only the named targets
+#   TARV_TARGET_SECONDS   the limit of each target (default 2400)
+#   TARV_TOTAL_SECONDS    the limit of the whole run (default 5100): a target
+#                         gets no more than what is left of it
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test || exit 1
@@ -21,9 +25,11 @@ bash scripts/setup.sh test || exit 1
 jobs=$(nproc)
 root=$PWD
 export CTEST_OUTPUT_ON_FAILURE=1
-# Each Windows build tree keeps its own wine prefix (cmake/wine_run.sh), so a
-# run never depends on what an earlier one left in the home directory.
+# Both Windows build trees run their programs in one 64-bit wine prefix of
+# the run's own (cmake/wine_run.sh), so a run never depends on what an
+# earlier one left in the home directory, and the prefix is made once.
 export WINEDEBUG=-all
+wine_prefix=$root/build/wineprefix
 
 configure_build() {  # DIR [cmake options...]
     local dir=$1; shift
@@ -67,11 +73,11 @@ target_fuzz() {  # libFuzzer, TARV_FUZZ_SECONDS per target (default 60)
 target_i386() {
     configure_build build/ci-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386.cmake && run_ctest build/ci-i386
 }
-# A Windows target: build, make the build tree's wine prefix once (timed, as
-# it dominates under emulation), run the tests, then end the wine server that
-# the test programs shared.
+# A Windows target: build, wait for the wine prefix and session (made once,
+# timed), run the tests, then end the wine server that the test programs
+# shared.
 run_windows() {  # DIR WINE
-    local dir=$1 wine=$2 start=$SECONDS status=0
+    local dir=$1 wine=$2 start=$SECONDS status=0 wineserver
     cmake --build "$dir" --target wine_prefix >"$dir.prefix.log" 2>&1 || { cat "$dir.prefix.log"; return 1; }
     echo "wine prefix of $dir ready in $((SECONDS - start)) s"
     start=$SECONDS
@@ -79,27 +85,28 @@ run_windows() {  # DIR WINE
     # Tests skipped on this target say why.
     grep -h '^SKIPPED' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true
     echo "tests of $dir ran in $((SECONDS - start)) s"
-    WINEPREFIX=$root/$dir/wineprefix "$(dirname "$wine")/wineserver" -k 2>/dev/null || true
+    wineserver=$(dirname "$wine")/wineserver
+    WINEPREFIX=$wine_prefix timeout 60 "$wineserver" -k 2>/dev/null || true
+    WINEPREFIX=$wine_prefix timeout 60 "$wineserver" -w 2>/dev/null || true
     return $status
 }
 target_win64() {
-    configure_build build/ci-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake &&
+    configure_build build/ci-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake \
+        -DTARV_WINE_PREFIX="$wine_prefix" &&
         run_windows build/ci-win64 /usr/lib/wine/wine64
 }
 # The i686 DLL, the product, under 32-bit wine (through qemu-i386 where the
-# kernel runs no 32-bit code): the API, internal, C++ and hardening suites,
-# the Microsoft-ABI host, the version resource and the package. The tool and
-# the examples add nothing about the DLL that win64 does not show, and every
-# extra program costs a wine start under emulation. Its wine prefix and
-# session take minutes to make under emulation, so they are made in the
-# background from the start of the run (see below), while the other targets
-# build and test.
+# kernel runs no 32-bit code) in the 64-bit prefix the win64 target uses: the
+# API, internal, C++ and hardening suites, the Microsoft-ABI host, the
+# version resource and the package. The tool and the examples add nothing
+# about the DLL that win64 does not show, and every extra program costs
+# about a minute of emulation to start.
 wine32_runs() {  # 32-bit wine is wanted, installed and starts here
     [[ ${TARV_WIN32_WINE:-1} == 1 ]] && /usr/lib/wine/wine --version >/dev/null 2>&1
 }
 target_win32() {
     configure_build build/ci-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
-        -DTARV_BUILD_TOOLS=OFF -DTARV_BUILD_EXAMPLES=OFF || return 1
+        -DTARV_BUILD_TOOLS=OFF -DTARV_BUILD_EXAMPLES=OFF -DTARV_WINE_PREFIX="$wine_prefix" || return 1
     if wine32_runs; then
         run_windows build/ci-win32 /usr/lib/wine/wine
     else
@@ -112,28 +119,48 @@ target_win32() {
 
 mkdir -p build
 targets=${TARV_TARGETS:-native sanitize tsan valgrind fuzz i386 win64 win32}
-# The 32-bit wine prefix and session are made while the other targets run;
-# the win32 target waits for them (cmake/wine_run.sh holds a lock meanwhile).
-if [[ " $targets " == *" win32 "* && $targets != win32 ]] && wine32_runs; then
-    mkdir -p build/ci-win32
-    bash cmake/wine_run.sh /usr/lib/wine/wine "$root/build/ci-win32/wineprefix" win32 --prepare \
-        >build/ci-win32.early-prefix.log 2>&1 &
+target_limit=${TARV_TARGET_SECONDS:-2400}
+total_limit=${TARV_TOTAL_SECONDS:-5100}
+# The wine prefix and session are made while the other targets build and
+# test; the Windows targets wait for them (cmake/wine_run.sh holds a lock
+# meanwhile, and bounds its own waits).
+if [[ " $targets " == *" win64 "* || " $targets " == *" win32 "* ]] && [[ $targets != win* ]]; then
+    bash cmake/wine_run.sh /usr/lib/wine/wine64 "$wine_prefix" --prepare \
+        >build/wineprefix.early.log 2>&1 &
 fi
+# Each target runs in a shell of its own under a time limit, so that no step
+# can hold the run past CI's limit.
+export jobs root wine_prefix
+export -f configure_build run_ctest run_windows wine32_runs $(compgen -A function target_)
 passed=0 failed=0 failed_names=()
 for target in $targets; do
     echo "==== target $target"
     start=$SECONDS
-    if "target_$target"; then
+    limit=$((total_limit - SECONDS))
+    ((limit > target_limit)) && limit=$target_limit
+    if ((limit <= 0)); then
+        status=124
+    else
+        timeout -k 30 "$limit" bash -c "target_$target"
+        status=$?
+    fi
+    if ((status == 0)); then
         ((passed++))
         echo "==== target $target passed ($((SECONDS - start)) s)"
     else
         ((failed++))
         failed_names+=("$target")
-        echo "==== target $target FAILED ($((SECONDS - start)) s)"
+        why=
+        ((status == 124 || status == 137)) && why=", out of time after $limit s"
+        echo "==== target $target FAILED ($((SECONDS - start)) s$why)"
     fi
 done
-
+# The early prefix job is bounded by cmake/wine_run.sh's own limits; a wine
+# server it left (a Windows target that did not run) is ended.
 wait
+if [[ -d $wine_prefix ]]; then
+    WINEPREFIX=$wine_prefix timeout 60 /usr/lib/wine/wineserver -k 2>/dev/null || true
+fi
 echo
 ((failed)) && echo "failed targets: ${failed_names[*]}"
 echo "targets: $passed passed, $failed failed"
