@@ -132,7 +132,16 @@ tar -xzf "$tgz" -C "$work/tgz"
 no_debug_or_symbols "$work/tgz/$name/$libdir/libtarvlib.so.$version"
 bash "$source/scripts/check_exports.sh" "$work/tgz/$name/$libdir/libtarvlib.so.$version"
 
-# The Debian packages.
+# The Debian packages. Those of another architecture than the machine's take
+# their dependencies from that architecture's C library, and install on it.
+native=$(dpkg --print-architecture)
+if [[ $arch != "$native" ]] &&
+   { ! dpkg --print-foreign-architectures | grep -qx "$arch" ||
+     ! dpkg-query -W -f='${Status}' "libc6:$arch" 2>/dev/null | grep -q 'install ok installed'; }; then
+    echo "package $(basename "$tgz"): contents, stripped library, exports: ok; the $arch Debian packages" \
+         "not made: dpkg here has no $arch architecture or no libc6:$arch (scripts/setup.sh test adds both)"
+    exit 77
+fi
 cmake --build "$build" --target deb >"$work/deb.log" 2>&1 || { cat "$work/deb.log"; fail "making the .deb packages failed"; }
 packages=(libtarvlib1 libtarvlib-dev tarvlib-tools)
 debs=()
@@ -212,15 +221,6 @@ if [[ $(id -u) != 0 ]] || ! unshare -m true 2>/dev/null; then
          "(unshare -m), which this machine does not give"
     exit 77
 fi
-native=$(dpkg --print-architecture)
-if [[ $arch != "$native" ]]; then
-    if ! dpkg --print-foreign-architectures | grep -qx "$arch" ||
-       ! dpkg-query -W -f='${Status}' "libc6:$arch" 2>/dev/null | grep -q 'install ok installed'; then
-        echo "packages $checked: ok; dpkg -i not tried: dpkg here has no $arch architecture" \
-             "or no libc6:$arch (scripts/setup.sh test adds both)"
-        exit 77
-    fi
-fi
 export work source arch triplet toolchain emulator linker_flags version
 # shellcheck disable=SC2016
 unshare -m --propagation private bash -euo pipefail -c '
@@ -239,11 +239,18 @@ unshare -m --propagation private bash -euo pipefail -c '
     if [[ $arch != $(dpkg --print-architecture) ]]; then
         export PKG_CONFIG_LIBDIR=/usr/lib/$triplet/pkgconfig:/usr/share/pkgconfig
     fi
+    # The two ways of finding the library, side by side.
+    pids=()
     for find in package pkg-config; do
         cmake -DSTEP=consume -DFIND=$find -DWORK_DIR="$work/system-$find" \
             -DGENERATOR="Unix Makefiles" -DC_COMPILER=cc -DCXX_COMPILER=c++ \
             -DTOOLCHAIN="$toolchain" "-DEMULATOR=${emulator// /;}" "-DLINKER_FLAGS=$linker_flags" \
-            -P "$source/tests/package/run_consumer.cmake"
+            -P "$source/tests/package/run_consumer.cmake" >"$work/consumer-$find.log" 2>&1 &
+        pids+=($!)
+    done
+    for find in package pkg-config; do
+        wait "${pids[0]}" || { cat "$work/consumer-$find.log"; exit 1; }
+        pids=("${pids[@]:1}")
     done
     # The tool from where the package put it (under the emulator for i386).
     out=$($emulator /usr/bin/tarv printf "x=%5d|%-4s|%#x\n" 42 ab 255)

@@ -31,6 +31,17 @@ set(prefix_option)
 if(TOOLCHAIN)
   list(APPEND prefix_option -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
 endif()
+# Flags given empty are left out, so a toolchain file's own flags stand.
+set(flag_options)
+foreach(flags C_FLAGS CXX_FLAGS LINKER_FLAGS)
+  set(variable CMAKE_${flags})
+  if(flags STREQUAL "LINKER_FLAGS")
+    set(variable CMAKE_EXE_LINKER_FLAGS)
+  endif()
+  if(NOT "${${flags}}" STREQUAL "")
+    list(APPEND flag_options "-D${variable}=${${flags}}")
+  endif()
+endforeach()
 if(PREFIX)
   set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
   list(APPEND prefix_option -DCMAKE_PREFIX_PATH=${PREFIX})
@@ -42,9 +53,7 @@ run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK_DIR} -G ${GENERATOR}
     -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_C_COMPILER=${C_COMPILER}
     -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-    "-DCMAKE_C_FLAGS=${C_FLAGS}"
-    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-    "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
+    ${flag_options})
 run(${CMAKE_COMMAND} --build ${WORK_DIR})
 if(PREFIX)
   set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
