@@ -38,7 +38,8 @@ if(TARV_BUILD_TESTS)
       COMMAND bash ${package_check} zip ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}
               ${TARV_PACKAGE_FILE_NAME} ${CMAKE_OBJDUMP} ${PROJECT_VERSION} ${TARV_PACKAGE_SYSTEM}
               ${PROJECT_DESCRIPTION})
-  elseif(NOT TARV_SANITIZE AND TARGET deb AND (NOT CMAKE_CROSSCOMPILING OR TARV_DEB_ARCH STREQUAL "i386"))
+  elseif(NOT TARV_SANITIZE AND TARGET deb AND TARGET tarv
+         AND (NOT CMAKE_CROSSCOMPILING OR TARV_DEB_ARCH STREQUAL "i386"))
     # The i386 build installs its packages on this machine too, as a foreign
     # architecture, and runs what it builds against them under its emulator.
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " package_emulator)
