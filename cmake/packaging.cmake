@@ -1,9 +1,10 @@
 # Packages, made by CPack from the install rules (cmake/install.cmake):
 #   Windows  tarvlib-VERSION-win32.zip or tarvlib-VERSION-win64.zip
-#   Linux    tarvlib-VERSION-Linux.tar.gz and tarvlib_VERSION_ARCH.deb
+#   Linux    tarvlib-VERSION-Linux.tar.gz
 # Made in a build tree with `cpack` (or `cmake --build DIR --target package`);
 # they land in DIR/packages. Packaged programs and libraries are stripped:
 # the DLL a host ships carries its exports and resources, not our symbols.
+# The Debian packages are made by the target `deb` (cmake/debian.cmake).
 set(CPACK_PACKAGE_NAME tarvlib)
 set(CPACK_PACKAGE_VENDOR "tarvlib")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -22,23 +23,12 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(TARV_PACKAGE_FILE_NAME tarvlib-${PROJECT_VERSION}-${TARV_PACKAGE_SYSTEM})
 else()
-  set(CPACK_GENERATOR "TGZ;DEB")
+  set(CPACK_GENERATOR TGZ)
   set(TARV_PACKAGE_FILE_NAME tarvlib-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
-  # The Debian package installs under /usr, where the dynamic loader,
-  # find_package and pkg-config all look without being told.
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "tarvlib developers <tarvlib@localhost>")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
- The shared library libtarvlib, the C header tarvlib.h, the C++20 header
- tarvlib.hpp, a CMake package (find_package(tarvlib)) and tarvlib.pc.")
-  # The shared library's SONAME in the package's shlibs file, and ldconfig
-  # run by dpkg's trigger after installing and removing.
-  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 endif()
 set(CPACK_PACKAGE_FILE_NAME ${TARV_PACKAGE_FILE_NAME})
 include(CPack)
+include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
 
 # Package tests: make the packages of this build and check what they hold.
 if(TARV_BUILD_TESTS)
@@ -48,10 +38,20 @@ if(TARV_BUILD_TESTS)
       COMMAND bash ${package_check} zip ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}
               ${TARV_PACKAGE_FILE_NAME} ${CMAKE_OBJDUMP} ${PROJECT_VERSION} ${TARV_PACKAGE_SYSTEM}
               ${PROJECT_DESCRIPTION})
-  elseif(NOT CMAKE_CROSSCOMPILING AND NOT TARV_SANITIZE)
+  elseif(NOT TARV_SANITIZE AND TARGET deb AND TARGET tarv
+         AND (NOT CMAKE_CROSSCOMPILING OR TARV_DEB_ARCH STREQUAL "i386"))
+    # The i386 build installs its packages on this machine too, as a foreign
+    # architecture, and runs what it builds against them under its emulator.
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " package_emulator)
+    set(package_linker_flags "${CMAKE_EXE_LINKER_FLAGS}")
+    if(TARV_STATIC_RUNTIME)
+      string(APPEND package_linker_flags " -static-libgcc -static-libstdc++")
+    endif()
     add_test(NAME package.linux
       COMMAND bash ${package_check} linux ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}
-              ${TARV_PACKAGE_FILE_NAME} objdump ${PROJECT_VERSION} ${CMAKE_INSTALL_LIBDIR})
+              ${TARV_PACKAGE_FILE_NAME} objdump ${PROJECT_VERSION} ${CMAKE_INSTALL_LIBDIR}
+              ${TARV_DEB_ARCH} ${TARV_DEB_TRIPLET} "${CMAKE_TOOLCHAIN_FILE}" "${package_emulator}"
+              "${package_linker_flags}")
     set_tests_properties(package.linux PROPERTIES SKIP_RETURN_CODE 77)
   endif()
 endif()

@@ -11,7 +11,7 @@ if [[ $mode == test ]]; then
     need+=(libbenchmark-dev gcc-multilib g++-multilib qemu-user
            g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
            binutils-mingw-w64-x86-64 wine64 locales clang libclang-rt-14-dev valgrind
-           lld llvm)
+           lld llvm lintian dpkg-dev man-db)
 fi
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
@@ -45,6 +45,14 @@ if [[ $wine32 == yes ]] && ! installed wine32:i386; then
     echo "setup: installing wine32:i386"
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends wine32:i386 >/dev/null ||
         echo "setup: could not install wine32:i386"
+fi
+
+# The i386 Debian packages' test installs them as the foreign architecture,
+# on the i386 C library (which wine32 brings too).
+if [[ $mode == test ]] && dpkg --print-foreign-architectures | grep -qx i386 && ! installed libc6:i386; then
+    echo "setup: installing libc6:i386"
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libc6:i386 >/dev/null ||
+        echo "setup: could not install libc6:i386"
 fi
 
 # A locale whose decimal point is ',' for the input tests; they skip without it.

@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Makes the packages of a build tree with CPack and checks what they hold.
 #   check_packages.sh zip   BUILD SOURCE NAME OBJDUMP VERSION SYSTEM DESCRIPTION
-#   check_packages.sh linux BUILD SOURCE NAME OBJDUMP VERSION LIBDIR
-# SYSTEM is win32 or win64; LIBDIR the install's library directory.
+#   check_packages.sh linux BUILD SOURCE NAME OBJDUMP VERSION LIBDIR ARCH TRIPLET
+#                     [TOOLCHAIN [EMULATOR [LINKER_FLAGS]]]
+# SYSTEM is win32 or win64; LIBDIR the install's library directory; ARCH and
+# TRIPLET the Debian architecture and multiarch directory of the build;
+# TOOLCHAIN, EMULATOR and LINKER_FLAGS build and run its consumers when ARCH
+# is not the machine's own (i386 on amd64).
 # zip:   the archive's exact file list; the DLL stripped, still exporting the
 #        three functions and importing Windows DLLs only, its version
 #        resource intact; a C++ consumer cross-built against the unpacked
 #        archive through find_package, with no language standard set.
-# linux: the .tar.gz's and the .deb's exact file lists, the shared library
-#        stripped, the .deb's control fields; then the .deb is installed with
-#        dpkg -i and removed with dpkg -r inside a private mount namespace
-#        whose /usr, /etc and /var are throwaway overlays of the machine's, so
-#        the machine itself never changes: in between, consumers build through
-#        find_package and pkg-config with no prefix given and run with no
-#        library path given.
+# linux: the .tar.gz's exact file list and its shared library stripped; the
+#        Debian packages libtarvlib1, libtarvlib-dev and tarvlib-tools (the
+#        target `deb`): their exact file lists, control fields, shlibs and
+#        ldconfig trigger, the library stripped and exporting the three
+#        functions, tarvlib.pc under a cross-compiling pkg-config's sysroot,
+#        the manual pages read by man --warnings, and lintian with no error
+#        or warning. Then the three are installed with dpkg -i and removed
+#        with dpkg -r inside a private mount namespace whose /usr, /etc and
+#        /var are throwaway overlays of the machine's, so the machine itself
+#        never changes: in between, ldconfig knows the library, consumers
+#        build through find_package and pkg-config with no prefix given and
+#        run with no library path given, the tool runs from /usr/bin, and
+#        man finds its pages. An i386 build installs its packages as the
+#        foreign architecture when dpkg has it (and its C library).
 set -euo pipefail
 kind=$1 build=$2 source=$3 name=$4 objdump=$5 version=$6 extra=$7
 work=$build/packages/check
@@ -97,12 +108,11 @@ lib/tarvlib.lib"
 fi
 
 [[ $kind == linux ]] || fail "unknown kind $kind"
-libdir=$extra
-make_packages "TGZ;DEB"
+libdir=$extra arch=$8 triplet=$9 toolchain=${10:-} emulator=${11:-} linker_flags=${12:-}
+start=$SECONDS
+make_packages TGZ
 tgz=$build/packages/$name.tar.gz
-deb=$(ls "$build"/packages/tarvlib_*.deb 2>/dev/null | head -1)
 [[ -f $tgz ]] || fail "no $name.tar.gz"
-[[ -f $deb ]] || fail "no .deb"
 files() {  # PREFIX: the expected regular files and links
     local p=$1
     printf '%s\n' "${p}include/tarvlib.h" "${p}include/tarvlib.hpp" \
@@ -117,41 +127,151 @@ files() {  # PREFIX: the expected regular files and links
 }
 same_list "$(basename "$tgz")" "$(files "$name/")" \
     "$(tar -tzf "$tgz" | grep -v '/$')"
-same_list "$(basename "$deb")" "$(files usr/)" \
-    "$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||')"
 mkdir -p "$work/tgz"
 tar -xzf "$tgz" -C "$work/tgz"
 no_debug_or_symbols "$work/tgz/$name/$libdir/libtarvlib.so.$version"
 bash "$source/scripts/check_exports.sh" "$work/tgz/$name/$libdir/libtarvlib.so.$version"
-[[ $(dpkg-deb -f "$deb" Package) == tarvlib ]] || fail "the .deb's package name is not tarvlib"
-[[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "the .deb's version is not $version"
-[[ $(dpkg-deb -f "$deb" Architecture) == "$(dpkg --print-architecture)" ]] ||
-    fail "the .deb's architecture is not $(dpkg --print-architecture)"
 
-if [[ $(id -u) != 0 ]] || ! unshare -m true 2>/dev/null; then
-    echo "package $(basename "$deb"): contents ok; dpkg -i not tried: it needs root and" \
-         "a private mount namespace (unshare -m), which this machine does not give"
+# The Debian packages. Those of another architecture than the machine's take
+# their dependencies from that architecture's C library, and install on it.
+native=$(dpkg --print-architecture)
+if [[ $arch != "$native" ]] &&
+   { ! dpkg --print-foreign-architectures | grep -qx "$arch" ||
+     ! dpkg-query -W -f='${Status}' "libc6:$arch" 2>/dev/null | grep -q 'install ok installed'; }; then
+    echo "package $(basename "$tgz"): contents, stripped library, exports: ok; the $arch Debian packages" \
+         "not made: dpkg here has no $arch architecture or no libc6:$arch (scripts/setup.sh test adds both)"
     exit 77
 fi
-overlay=$work/overlay
-export deb source work
+cmake --build "$build" --target deb >"$work/deb.log" 2>&1 || { cat "$work/deb.log"; fail "making the .deb packages failed"; }
+packages=(libtarvlib1 libtarvlib-dev tarvlib-tools)
+debs=()
+for package in "${packages[@]}"; do
+    debs+=("$build/packages/${package}_${version}_$arch.deb")
+    [[ -f ${debs[-1]} ]] || fail "no $(basename "${debs[-1]}")"
+done
+lib=usr/lib/$triplet
+docs() { printf '%s\n' "usr/share/doc/$1/copyright" "usr/share/doc/$1/changelog.gz"; }
+expected_lib="$lib/libtarvlib.so.${version%%.*}
+$lib/libtarvlib.so.$version
+$(docs libtarvlib1)"
+expected_dev="usr/include/tarvlib.h
+usr/include/tarvlib.hpp
+$(header_dir_files usr/)
+$lib/libtarvlib.so
+$lib/cmake/tarvlib/tarvlibConfig.cmake
+$lib/cmake/tarvlib/tarvlibConfigVersion.cmake
+$lib/cmake/tarvlib/tarvlibTargets.cmake
+$lib/cmake/tarvlib/tarvlibTargets-release.cmake
+$lib/pkgconfig/tarvlib.pc
+usr/share/man/man3/tarv_ANSIfgets.3.gz
+usr/share/man/man3/tarv_ANSIfprintf.3.gz
+usr/share/man/man3/tarv_ANSIfscanf.3.gz
+usr/share/doc/libtarvlib-dev/README.md
+$(docs libtarvlib-dev)"
+expected_tools="usr/bin/tarv
+usr/share/man/man1/tarv.1.gz
+$(docs tarvlib-tools)"
+field() { dpkg-deb -f "$1" "$2"; }
+for i in 0 1 2; do
+    deb=${debs[i]} package=${packages[i]}
+    case $package in
+    libtarvlib1) expected=$expected_lib ;;
+    libtarvlib-dev) expected=$expected_dev ;;
+    *) expected=$expected_tools ;;
+    esac
+    same_list "$(basename "$deb")" "$(grep -v '^$' <<<"$expected")" \
+        "$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||')"
+    [[ $(field "$deb" Package) == "$package" && $(field "$deb" Version) == "$version" &&
+       $(field "$deb" Architecture) == "$arch" ]] ||
+        fail "$(basename "$deb"): Package, Version or Architecture is not $package, $version, $arch"
+    dpkg-deb -e "$deb" "$work/control-$package"
+done
+[[ $(field "${debs[1]}" Depends) == *"libtarvlib1 (= $version)"* ]] ||
+    fail "libtarvlib-dev does not depend on libtarvlib1 of its own version"
+[[ $(field "${debs[0]}" Depends) == *libc6* ]] || fail "libtarvlib1 does not depend on the C library"
+# ldconfig runs through dpkg's trigger, and no script of the package runs it.
+grep -qx 'activate-noawait ldconfig' "$work/control-libtarvlib1/triggers" || fail "libtarvlib1 has no ldconfig trigger"
+for package in "${packages[@]}"; do
+    ! ls "$work/control-$package"/{preinst,postinst,prerm,postrm} 2>/dev/null ||
+        fail "$package has maintainer scripts"
+done
+grep -qx "libtarvlib ${version%%.*} libtarvlib1 (>= $version)" "$work/control-libtarvlib1/shlibs" ||
+    fail "libtarvlib1's shlibs does not name libtarvlib.so.${version%%.*}"
+for i in 0 1 2; do dpkg-deb -x "${debs[i]}" "$work/root"; done
+no_debug_or_symbols "$work/root/$lib/libtarvlib.so.$version"
+bash "$source/scripts/check_exports.sh" "$work/root/$lib/libtarvlib.so.$version"
+# A cross-compiling pkg-config finds tarvlib.pc in the architecture's own
+# directory and puts its sysroot before the paths it gives.
+flags=$(PKG_CONFIG_SYSROOT_DIR=$work/root PKG_CONFIG_LIBDIR=$work/root/$lib/pkgconfig pkg-config --cflags --libs tarvlib)
+[[ $flags == *"-L$work/root/$lib "* && $flags == *-ltarvlib* ]] ||
+    fail "tarvlib.pc under a sysroot gives '$flags'"
+for page in man/man1/tarv.1 man/man3/tarv_ANSIfgets.3 man/man3/tarv_ANSIfprintf.3 man/man3/tarv_ANSIfscanf.3; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$work/root/usr/share/$page.gz" 2>&1 >/dev/null)
+    [[ -z $warnings ]] || fail "man --warnings on $page: $warnings"
+done
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/setup.sh test installs it)"
+lintian --fail-on error,warning "${debs[@]}" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian reports errors or warnings"; }
+! grep -q '^[EW]: ' "$work/lintian.log" || { cat "$work/lintian.log"; fail "lintian reports errors or warnings"; }
+checked="$(basename "$tgz"): contents, stripped library, exports; ${packages[*]} ($arch): contents,"
+checked+=" control fields, trigger, shlibs, stripped library, exports, cross pkg-config, manual pages, lintian"
+
+if [[ $(id -u) != 0 ]] || ! unshare -m true 2>/dev/null; then
+    echo "packages $checked: ok; dpkg -i not tried: it needs root and a private mount namespace" \
+         "(unshare -m), which this machine does not give"
+    exit 77
+fi
+export work source arch triplet toolchain emulator linker_flags version
 # shellcheck disable=SC2016
 unshare -m --propagation private bash -euo pipefail -c '
     for dir in usr etc var; do
         mkdir -p "$work/overlay/upper/$dir" "$work/overlay/work/$dir"
         mount -t overlay overlay -o "lowerdir=/$dir,upperdir=$work/overlay/upper/$dir,workdir=$work/overlay/work/$dir" "/$dir"
     done
-    dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
-    cache=$(ldconfig -p)
-    grep -q "libtarvlib\.so\.[0-9]" <<<"$cache" || { echo "ldconfig does not know libtarvlib"; exit 1; }
+    # Inside the overlays only: a container image may tell dpkg to leave the
+    # manual pages out, and man-db would rebuild its index after installing.
+    sed -i "\|^path-exclude=*/usr/share/man|d" /etc/dpkg/dpkg.cfg.d/* 2>/dev/null || true
+    rm -f /var/lib/man-db/auto-update
+    dpkg -i "$@" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
+    # (/lib is /usr/lib on a merged-/usr system, and ldconfig may name either.)
+    grep -Eq "libtarvlib\.so\.[0-9].* => (/usr)?/lib/$triplet/libtarvlib\.so" <<<"$(ldconfig -p)" ||
+        { echo "ldconfig does not know /usr/lib/$triplet/libtarvlib.so"; exit 1; }
+    if [[ $arch != $(dpkg --print-architecture) ]]; then
+        export PKG_CONFIG_LIBDIR=/usr/lib/$triplet/pkgconfig:/usr/share/pkgconfig
+    fi
+    # The two ways of finding the library, side by side.
+    pids=()
     for find in package pkg-config; do
         cmake -DSTEP=consume -DFIND=$find -DWORK_DIR="$work/system-$find" \
             -DGENERATOR="Unix Makefiles" -DC_COMPILER=cc -DCXX_COMPILER=c++ \
-            -P "$source/tests/package/run_consumer.cmake"
+            -DTOOLCHAIN="$toolchain" "-DEMULATOR=${emulator// /;}" "-DLINKER_FLAGS=$linker_flags" \
+            -P "$source/tests/package/run_consumer.cmake" >"$work/consumer-$find.log" 2>&1 &
+        pids+=($!)
     done
-    dpkg -r tarvlib >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
-    ! ls /usr/include/tarvlib.h 2>/dev/null || { echo "dpkg -r left tarvlib.h"; exit 1; }
-' || fail "installing $(basename "$deb") with dpkg -i and building against it failed"
-rm -rf "$overlay"
-echo "packages $(basename "$tgz") and $(basename "$deb"): contents, stripped library, exports," \
-     "control fields, dpkg -i, find_package, pkg-config, dpkg -r: ok"
+    for find in package pkg-config; do
+        wait "${pids[0]}" || { cat "$work/consumer-$find.log"; exit 1; }
+        pids=("${pids[@]:1}")
+    done
+    # The tool from where the package put it (under the emulator for i386).
+    out=$($emulator /usr/bin/tarv printf "x=%5d|%-4s|%#x\n" 42 ab 255)
+    [[ $out == "x=   42|ab  |0xff" ]] || { echo "/usr/bin/tarv printf wrote: $out"; exit 1; }
+    out=$(printf "  42,x" | $emulator /usr/bin/tarv scanf "%d,%c")
+    [[ $out == "$(printf "result 2\n%%d 42\n%%c \"x\"")" ]] || { echo "/usr/bin/tarv scanf wrote: $out"; exit 1; }
+    [[ $(man -w tarv) == /usr/share/man/man1/tarv.1.gz ]] || { echo "man -w tarv: $(man -w tarv)"; exit 1; }
+    page=$(LC_ALL=C MANWIDTH=80 man -P cat 3 tarv_ANSIfprintf 2>&1)
+    grep -q "tarv_ANSIfprintf(PutCharFn" <<<"$page" ||
+        { echo "man 3 tarv_ANSIfprintf shows no synopsis:"; echo "$page" | head -20; exit 1; }
+    dpkg -r tarvlib-tools libtarvlib-dev libtarvlib1 >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
+    for package in tarvlib-tools libtarvlib-dev libtarvlib1; do
+        ! dpkg-query -W -f="\${Status}" "$package" 2>/dev/null | grep -q " installed" ||
+            { echo "dpkg -r left $package installed"; exit 1; }
+    done
+    for file in /usr/include/tarvlib.h /usr/bin/tarv /usr/lib/$triplet/libtarvlib.so.$version \
+                /usr/share/man/man1/tarv.1.gz; do
+        [[ ! -e $file ]] || { echo "dpkg -r left $file"; exit 1; }
+    done
+    ! grep -q libtarvlib <<<"$(ldconfig -p)" || { echo "ldconfig still knows libtarvlib after dpkg -r"; exit 1; }
+' install "${debs[@]}" || fail "installing the $arch packages with dpkg -i and using them failed"
+rm -rf "$work/overlay"
+echo "packages $checked, dpkg -i, ldconfig, find_package, pkg-config, /usr/bin/tarv, man, dpkg -r:" \
+     "ok in $((SECONDS - start)) s"

@@ -4,7 +4,9 @@
 #     against PREFIX (or, with no PREFIX, against what the system finds),
 #     finding tarvlib with FIND (package or pkg-config).
 # Also: GENERATOR, C_COMPILER, CXX_COMPILER, C_FLAGS, CXX_FLAGS,
-# LINKER_FLAGS, LIBDIR (the install's library directory, relative), EMULATOR.
+# LINKER_FLAGS, LIBDIR (the install's library directory, relative), EMULATOR,
+# TOOLCHAIN (a toolchain file for the consumer, when it is built for another
+# architecture than the machine's).
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
@@ -26,9 +28,23 @@ file(REMOVE_RECURSE ${WORK_DIR})
 set(ENV{CMAKE_PREFIX_PATH} "")
 set(ENV{PKG_CONFIG_PATH} "")
 set(prefix_option)
+if(TOOLCHAIN)
+  list(APPEND prefix_option -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+endif()
+# Flags given empty are left out, so a toolchain file's own flags stand.
+set(flag_options)
+foreach(flags C_FLAGS CXX_FLAGS LINKER_FLAGS)
+  set(variable CMAKE_${flags})
+  if(flags STREQUAL "LINKER_FLAGS")
+    set(variable CMAKE_EXE_LINKER_FLAGS)
+  endif()
+  if(NOT "${${flags}}" STREQUAL "")
+    list(APPEND flag_options "-D${variable}=${${flags}}")
+  endif()
+endforeach()
 if(PREFIX)
   set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
-  set(prefix_option -DCMAKE_PREFIX_PATH=${PREFIX})
+  list(APPEND prefix_option -DCMAKE_PREFIX_PATH=${PREFIX})
 endif()
 run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK_DIR} -G ${GENERATOR}
     -DTARV_FIND=${FIND}
@@ -37,9 +53,7 @@ run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK_DIR} -G ${GENERATOR}
     -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_C_COMPILER=${C_COMPILER}
     -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-    "-DCMAKE_C_FLAGS=${C_FLAGS}"
-    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-    "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}")
+    ${flag_options})
 run(${CMAKE_COMMAND} --build ${WORK_DIR})
 if(PREFIX)
   set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
