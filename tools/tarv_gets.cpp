@@ -1,9 +1,6 @@
 // tarv gets [-n SIZE]: the line reader over standard input. Each line the
 // library returns is printed with its length, control bytes escaped.
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,6 +45,25 @@ std::string escaped(const char *bytes, size_t length)
     return text;
 }
 
+// An option's number as digits alone, from LOW to HIGH: no sign, no
+// spaces, nothing after the digits and not empty, so that what the user
+// typed is what the command takes.
+bool read_number(const char *text, long low, long high, long *value)
+{
+    if (*text == '\0')
+        return false;
+    long number = 0;
+    for (const char *p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        number = number * 10 + (*p - '0');
+        if (number > high)
+            return false;
+    }
+    *value = number;
+    return number >= low;
+}
+
 } // namespace
 
 int tarv_command_gets(int argc, char **argv)
@@ -57,11 +73,8 @@ int tarv_command_gets(int argc, char **argv)
     long size = 256;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) {
-            char *end;
-            errno = 0;
-            size = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || errno != 0 || size < 2 || size > 1 << 20)
-                return tarv_usage_error("-n needs a size from 2 to 1048576");
+            if (!read_number(argv[++i], 2, 1 << 20, &size))
+                return tarv_usage_error("-n needs a size from 2 to 1048576, in digits alone");
         } else {
             return tarv_usage_error("gets takes only -n SIZE");
         }

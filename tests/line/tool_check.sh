@@ -69,6 +69,15 @@ usage_case size_negative -n -3
 usage_case size_too_big -n 1048577
 usage_case size_not_a_number -n 12x
 usage_case size_missing -n
+# Only digits are a size: no sign, no spaces, nothing after, not empty.
+usage_case size_leading_space -n ' 5'
+usage_case size_trailing_space -n '5 '
+usage_case size_plus_sign -n +5
+usage_case size_suffix -n 5x
+usage_case size_empty -n ''
+usage_case size_hex -n 0x10
+usage_case size_huge -n 99999999999999999999
+gets_case size_leading_zeros 'abcd\n' '3 "abc"\n2 "d\\n"\n' -n 0004
 usage_case unknown_option -x
 timeout $limit "$tool" gets -n 1 </dev/null 2>&1 >/dev/null | grep -q 'from 2 to 1048576' ||
     fail size_one "the message does not give the sizes allowed"
