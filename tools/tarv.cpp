@@ -15,7 +15,8 @@ const char USAGE[] =
     "gets: SIZE is the line reader's buffer, terminator included, from 2 to\n"
     "1048576 (default 256). Each line is printed whole with its length, control\n"
     "bytes escaped (a NUL byte as \\x00).\n"
-    "A failed read of stdin or write of stdout is an error (exit status 1).\n";
+    "A failed read of stdin or write of stdout is an error (exit status 1); a\n"
+    "pipe whose reader has gone ends the tool quietly, as it ends any filter.\n";
 
 int run_command(int argc, char **argv)
 {
@@ -44,9 +45,12 @@ int tarv_usage_error(const char *message)
 }
 
 // Every command's output goes through one stdout, so a full disk or a closed
-// pipe is found here, once, for all of them: the error flag keeps a write
-// that failed at any point, and the flush catches what was still buffered.
-// A command that failed has said why already.
+// descriptor is found here, once, for all of them: the error flag keeps a
+// write that failed at any point, and the flush catches what was still
+// buffered. A command that failed has said why already. SIGPIPE is left as
+// the caller set it: by default a closed pipe ends the tool quietly, as it
+// ends any filter, and where the caller ignores it the failed write is
+// found here like the others.
 int main(int argc, char **argv)
 {
     int status = run_command(argc, argv);

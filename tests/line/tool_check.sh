@@ -110,6 +110,28 @@ failure_case gets_endless_full 'cannot write standard output' "yes | \$tool gets
 failure_case gets_unreadable 'cannot read standard input' "\$tool gets </"
 failure_case scanf_unreadable 'cannot read standard input' "\$tool scanf '%d' </"
 
+# A reader that closes the pipe early ends each command as it ends any
+# filter: killed by SIGPIPE, with nothing on standard error. Every command
+# writes far more than a pipe holds, so it is still writing when the reader
+# has gone.
+pipe_commands=(
+    "yes line | head -c 10000000 | \$tool gets"
+    "\$tool printf '%200000000d' 1"
+    "yes line | head -c 10000000 | \$tool scanf '%[^x]'"
+)
+for command in "${pipe_commands[@]}"; do
+    tool=$tool timeout $limit bash -c "$command | head -c1 >/dev/null; exit \${PIPESTATUS[-2]}" 2>"$scratch/err"
+    status=$?
+    [[ $status == $((128 + $(kill -l PIPE))) ]] || fail "closed_pipe" "[$command] exit status $status, want death by SIGPIPE"
+    [[ -s $scratch/err ]] && fail "closed_pipe" "[$command] said [$(head -c 200 "$scratch/err")]"
+done
+# Where the caller ignores SIGPIPE, as some runners do, the failed write is
+# the one-line error and status 1 of every other write failure.
+for command in "${pipe_commands[@]}"; do
+    failure_case closed_pipe_ignored '.*standard output' \
+        "trap '' PIPE; $command | head -c1 >/dev/null; exit \${PIPESTATUS[-2]}"
+done
+
 # The same commands with a writable output succeed, so the failures above
 # come from the output alone.
 for command in "\$tool printf --count 'hello\\n'" "printf 'a\\n' | \$tool gets" \
