@@ -4,9 +4,15 @@
 // them after they return, so they need not check each write.
 #pragma once
 
+#include <cstddef>
+
 int tarv_command_gets(int argc, char **argv);
 int tarv_command_printf(int argc, char **argv);
 int tarv_command_scanf(int argc, char **argv);
 
 // Prints "tarv: MESSAGE" and the usage on standard error; returns 2.
 int tarv_usage_error(const char *message);
+
+// Writes the bytes on standard output with control bytes, bytes from 0x7F
+// on, '\' and '"' escaped: \n \r \t \\ \" and \xHH for the rest.
+void tarv_print_escaped(const unsigned char *bytes, size_t size);

@@ -2,7 +2,6 @@
 // library returns is printed with its length, control bytes escaped.
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "commands.h"
@@ -24,25 +23,6 @@ int stdin_get(void *stream, int)
         return -1;
     ++input->taken;
     return ch;
-}
-
-std::string escaped(const char *bytes, size_t length)
-{
-    std::string text;
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char ch = static_cast<unsigned char>(bytes[i]);
-        if (ch == '\n') text += "\\n";
-        else if (ch == '\r') text += "\\r";
-        else if (ch == '\t') text += "\\t";
-        else if (ch == '\\') text += "\\\\";
-        else if (ch == '"') text += "\\\"";
-        else if (ch < 0x20 || ch >= 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", ch);
-            text += hex;
-        } else text += static_cast<char>(ch);
-    }
-    return text;
 }
 
 // An option's number as digits alone, from LOW to HIGH: no sign, no
@@ -89,7 +69,9 @@ int tarv_command_gets(int argc, char **argv)
     while (!std::ferror(stdout) && tarv_ANSIfgets(stdin_get, buf.data(), static_cast<int>(size), &input)) {
         size_t length = input.taken;
         input.taken = 0;
-        std::printf("%zu \"%s\"\n", length, escaped(buf.data(), length).c_str());
+        std::printf("%zu \"", length);
+        tarv_print_escaped(reinterpret_cast<const unsigned char *>(buf.data()), length);
+        std::fputs("\"\n", stdout);
     }
     return 0;
 }

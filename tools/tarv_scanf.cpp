@@ -85,24 +85,10 @@ void memory_unget(int ch, void *stream, int)
         static_cast<MemoryStream *>(stream)->pending = ch;
 }
 
-void print_escaped_bytes(const unsigned char *bytes, size_t size)
-{
-    for (size_t i = 0; i < size; ++i) {
-        unsigned char ch = bytes[i];
-        if (ch == '\n') std::fputs("\\n", stdout);
-        else if (ch == '\r') std::fputs("\\r", stdout);
-        else if (ch == '\t') std::fputs("\\t", stdout);
-        else if (ch == '\\') std::fputs("\\\\", stdout);
-        else if (ch == '"') std::fputs("\\\"", stdout);
-        else if (ch < 0x20 || ch >= 0x7F) std::printf("\\x%02X", ch);
-        else std::putchar(ch);
-    }
-}
-
 void print_escaped(const unsigned char *bytes, size_t size)
 {
     std::putchar('"');
-    print_escaped_bytes(bytes, size);
+    tarv_print_escaped(bytes, size);
     std::putchar('"');
 }
 
@@ -422,10 +408,10 @@ int tarv_command_scanf(int argc, char **argv)
         std::fputs("rest \"", stdout);
         if (call.stream.pending != -1) {
             unsigned char pending = static_cast<unsigned char>(call.stream.pending);
-            print_escaped_bytes(&pending, 1);
+            tarv_print_escaped(&pending, 1);
         }
-        print_escaped_bytes(reinterpret_cast<const unsigned char *>(input.data()) + call.stream.next,
-                            input.size() - call.stream.next);
+        tarv_print_escaped(reinterpret_cast<const unsigned char *>(input.data()) + call.stream.next,
+                           input.size() - call.stream.next);
         std::fputs("\"\n", stdout);
     }
     for (Area &area : areas)
