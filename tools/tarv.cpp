@@ -44,6 +44,26 @@ int tarv_usage_error(const char *message)
     return 2;
 }
 
+int tarv_read_flag_options(int argc, char **argv, const FlagOptions &options, bool *flag_set, int *next)
+{
+    int i = 0;
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+        if (std::strcmp(argv[i], options.flag) == 0) {
+            *flag_set = true;
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(options.help, stdout);
+            return 0;
+        } else if (std::strcmp(argv[i], "--") == 0) {
+            ++i;
+            break;
+        } else {
+            return tarv_usage_error(options.refusal);
+        }
+    }
+    *next = i;
+    return -1;
+}
+
 // Every command's output goes through one stdout, so a full disk or a closed
 // descriptor is found here, once, for all of them: the error flag keeps a
 // write that failed at any point, and the flush catches what was still

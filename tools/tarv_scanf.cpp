@@ -299,19 +299,9 @@ int tarv_command_scanf(int argc, char **argv)
 
     bool show_rest = false;
     int next = 0;
-    for (; next < argc && argv[next][0] == '-' && argv[next][1] == '-'; ++next) {
-        if (std::strcmp(argv[next], "--rest") == 0) {
-            show_rest = true;
-        } else if (std::strcmp(argv[next], "--help") == 0) {
-            std::fputs(HELP, stdout);
-            return 0;
-        } else if (std::strcmp(argv[next], "--") == 0) {
-            ++next;
-            break;
-        } else {
-            return tarv_usage_error("scanf takes only --rest before its FORMAT");
-        }
-    }
+    const FlagOptions options{"--rest", HELP, "scanf takes only --rest before its FORMAT"};
+    if (int status = tarv_read_flag_options(argc, argv, options, &show_rest, &next); status >= 0)
+        return status;
     if (next >= argc)
         return tarv_usage_error("scanf needs a FORMAT");
     if (next + 1 < argc)
