@@ -348,14 +348,24 @@ int tarv_command_scanf(int argc, char **argv)
     // length is the larger of the lengths the two calls show. Only a stretch
     // at the start of each destination is prepared that way: a first call
     // into the untouched (zero) areas suggests how long, and a stretch that
-    // turns out to be stored to its end is doubled and the pair run again.
+    // turns out to be stored to its end is grown and the pair run again.
     // Memory then follows what the call stores, not the areas' sizes.
+    //
+    // The growth comes from what one call can store at all: each byte of
+    // text it stores is a character it took from the input, and beyond
+    // those a destination takes at most a terminator or one number. What
+    // is left of that, over the lengths seen so far, is shared among the
+    // stretches that were stored to their end, and each at least doubles.
+    // A lone long field, NUL bytes included, which the first call cannot
+    // tell from untouched memory, is then found in one more pair of calls,
+    // and every further pair settles at least one more destination.
+    constexpr size_t MOST_BESIDE_TEXT = sizeof(double) > sizeof(void *) ? sizeof(double) : sizeof(void *);
     Call call = run_scan(input, format, areas);
     std::vector<size_t> prepared(MAX_DESTINATIONS);
     for (size_t i = 0; i < areas.size(); ++i)
         prepared[i] = std::min(areas[i].size, stored_guess(areas[i]) + GUESS_MARGIN);
     std::vector<size_t> stored(MAX_DESTINATIONS);
-    for (bool again = true; again;) {
+    for (;;) {
         for (size_t i = 0; i < areas.size(); ++i)
             std::memset(areas[i].bytes, 0x00, prepared[i]);
         run_scan(input, format, areas);
@@ -366,17 +376,22 @@ int tarv_command_scanf(int argc, char **argv)
             std::memset(areas[i].bytes, 0xFF, prepared[i]);
         }
         call = run_scan(input, format, areas);
-        again = false;
+        size_t seen = 0, unsettled = 0;
         for (size_t i = 0; i < areas.size(); ++i) {
             size_t length = prepared[i];
             while (length > stored[i] && areas[i].bytes[length - 1] == 0xFF)
                 --length;
             stored[i] = length;
-            if (length == prepared[i] && prepared[i] < areas[i].size) {
-                prepared[i] = std::min(areas[i].size, prepared[i] * 2);
-                again = true;
-            }
+            seen += length;
+            unsettled += length == prepared[i] && prepared[i] < areas[i].size;
         }
+        if (unsettled == 0)
+            break;
+        const size_t most = call.stream.next + MAX_DESTINATIONS * MOST_BESIDE_TEXT;
+        const size_t share = (most > seen ? most - seen : 0) / unsettled + 1;
+        for (size_t i = 0; i < areas.size(); ++i)
+            if (stored[i] == prepared[i] && prepared[i] < areas[i].size)
+                prepared[i] = std::min(areas[i].size, std::max(prepared[i] * 2, stored[i] + share));
     }
 
     // Which conversion took each destination depends on where the input
