@@ -16,52 +16,10 @@
 #include <vector>
 
 #include "bench_cases.h"
+#include "output_sink.h"
 #include "tarvlib.h"
 
 namespace {
-
-struct BenchSink {
-    char text[4096];
-    unsigned length;
-};
-
-// Stores each character, like a host writing into its own buffer.
-__attribute__((noinline)) int bench_put(int ch, void *stream)
-{
-    auto *sink = static_cast<BenchSink *>(stream);
-    sink->text[sink->length++ & 4095] = static_cast<char>(ch);
-    return 0;
-}
-
-// Read through a volatile so that no measurement can call the sink directly.
-PutCharFn volatile sink_function = bench_put;
-
-__attribute__((noinline)) int hand_over(PutCharFn put, BenchSink *sink, const char *bytes, int n)
-{
-    for (int i = 0; i < n; ++i)
-        if (put(static_cast<signed char>(bytes[i]), sink) == -1)
-            return -1;
-    return n;
-}
-
-__attribute__((noinline)) int library_print(BenchSink *sink, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfprintf(sink_function, sink, format, &ap);
-    va_end(ap);
-    return result;
-}
-
-__attribute__((noinline)) int glibc_print(BenchSink *sink, const char *format, ...)
-{
-    char buffer[2048];
-    va_list ap;
-    va_start(ap, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
-    va_end(ap);
-    return hand_over(sink_function, sink, buffer, n);
-}
 
 std::string expected_text(const char *format, ...)
 {
@@ -84,7 +42,7 @@ std::vector<std::string> mismatches;
             sink.length = 0;                                                                                 \
             benchmark::DoNotOptimize(library_print(&sink, format __VA_OPT__(, ) __VA_ARGS__));               \
         }                                                                                                    \
-        std::string text = expected_text(format __VA_OPT__(, ) __VA_ARGS__);                                \
+        std::string text = expected_text(format __VA_OPT__(, ) __VA_ARGS__);                                 \
         if (std::string(sink.text, sink.length) != text)                                                     \
             mismatches.push_back(#name);                                                                     \
     }                                                                                                        \
@@ -103,7 +61,7 @@ std::vector<std::string> mismatches;
         for (auto _ : state) {                                                                               \
             sink.length = 0;                                                                                 \
             benchmark::DoNotOptimize(                                                                        \
-                hand_over(sink_function, &sink, text.data(), static_cast<int>(text.size())));                \
+                hand_over(&sink, text.data(), static_cast<int>(text.size())));                               \
         }                                                                                                    \
     }                                                                                                        \
     BENCHMARK(name##_library);                                                                               \

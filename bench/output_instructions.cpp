@@ -3,62 +3,20 @@
 // scripts/instructions.sh, which collects each function below on its own.
 // Each runs its case 10,000 times: the library, glibc's vsnprintf followed by
 // the hand-over loop, and the hand-over loop alone (the floor).
-#include <cstdarg>
 #include <cstdio>
 #include <initializer_list>
 
 #include "bench_cases.h"
+#include "output_sink.h"
 #include "tarvlib.h"
 
 namespace {
-
-struct Sink {
-    char text[4096];
-    unsigned length;
-};
-
-__attribute__((noinline)) int put(int ch, void *stream)
-{
-    auto *sink = static_cast<Sink *>(stream);
-    sink->text[sink->length++ & 4095] = static_cast<char>(ch);
-    return ch;
-}
-
-PutCharFn volatile sink_function = put;
-
-__attribute__((noinline)) int hand_over(Sink *sink, const char *bytes, int n)
-{
-    PutCharFn put_char = sink_function;
-    for (int i = 0; i < n; ++i)
-        if (put_char(static_cast<signed char>(bytes[i]), sink) == -1)
-            return -1;
-    return n;
-}
-
-__attribute__((noinline)) int library(Sink *sink, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfprintf(sink_function, sink, format, &ap);
-    va_end(ap);
-    return result;
-}
-
-__attribute__((noinline)) int glibc(Sink *sink, const char *format, ...)
-{
-    char buffer[2048];
-    va_list ap;
-    va_start(ap, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format, ap);
-    va_end(ap);
-    return hand_over(sink, buffer, n);
-}
 
 constexpr int ROUNDS = 10000;
 
 struct Case {
     const char *name;
-    void (*library)(Sink *), (*glibc)(Sink *), (*floor)(Sink *);
+    void (*library)(BenchSink *), (*glibc)(BenchSink *), (*floor)(BenchSink *);
     int (*chars)();
 };
 
@@ -66,23 +24,23 @@ struct Case {
 
 
 #define CASE(name, ...)                                                                                     \
-    extern "C" __attribute__((noinline)) void name##_library(Sink *sink)                                   \
+    extern "C" __attribute__((noinline)) void name##_library(BenchSink *sink)                               \
     {                                                                                                       \
         for (int i = 0; i < ROUNDS; ++i) {                                                                  \
             sink->length = 0;                                                                               \
-            library(sink, __VA_ARGS__);                                                                     \
+            library_print(sink, __VA_ARGS__);                                                               \
         }                                                                                                   \
     }                                                                                                       \
-    extern "C" __attribute__((noinline)) void name##_glibc(Sink *sink)                                     \
+    extern "C" __attribute__((noinline)) void name##_glibc(BenchSink *sink)                                 \
     {                                                                                                       \
         for (int i = 0; i < ROUNDS; ++i) {                                                                  \
             sink->length = 0;                                                                               \
-            glibc(sink, __VA_ARGS__);                                                                       \
+            glibc_print(sink, __VA_ARGS__);                                                                 \
         }                                                                                                   \
     }                                                                                                       \
-    extern "C" __attribute__((noinline)) void name##_floor(Sink *sink)                                     \
+    extern "C" __attribute__((noinline)) void name##_floor(BenchSink *sink)                                 \
     {                                                                                                       \
-        char bytes[2048];                                                                                    \
+        char bytes[2048];                                                                                   \
         int n = std::snprintf(bytes, sizeof bytes, __VA_ARGS__);                                            \
         for (int i = 0; i < ROUNDS; ++i) {                                                                  \
             sink->length = 0;                                                                               \
@@ -110,7 +68,7 @@ CASE(logline, LOG_LINE)
 // scripts/instructions.sh.
 int main()
 {
-    static Sink sink;
+    static BenchSink sink;
     for (const Case *c : {&literal60_case, &record_case, &decimal10_case, &integers_case, &literal1k_case,
                           &conversions100_case, &logline_case}) {
         c->library(&sink);

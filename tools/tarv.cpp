@@ -15,7 +15,8 @@ const char USAGE[] =
     "gets: SIZE is the line reader's buffer, terminator included, from 2 to\n"
     "1048576 (default 256). Each line is printed whole with its length, control\n"
     "bytes escaped (a NUL byte as \\x00).\n"
-    "A failed read of stdin or write of stdout is an error (exit status 1).\n";
+    "A failed read of stdin or write of stdout is an error (exit status 1); a\n"
+    "pipe whose reader has gone ends the tool quietly, as it ends any filter.\n";
 
 int run_command(int argc, char **argv)
 {
@@ -43,10 +44,33 @@ int tarv_usage_error(const char *message)
     return 2;
 }
 
+int tarv_read_flag_options(int argc, char **argv, const FlagOptions &options, bool *flag_set, int *next)
+{
+    int i = 0;
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+        if (std::strcmp(argv[i], options.flag) == 0) {
+            *flag_set = true;
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(options.help, stdout);
+            return 0;
+        } else if (std::strcmp(argv[i], "--") == 0) {
+            ++i;
+            break;
+        } else {
+            return tarv_usage_error(options.refusal);
+        }
+    }
+    *next = i;
+    return -1;
+}
+
 // Every command's output goes through one stdout, so a full disk or a closed
-// pipe is found here, once, for all of them: the error flag keeps a write
-// that failed at any point, and the flush catches what was still buffered.
-// A command that failed has said why already.
+// descriptor is found here, once, for all of them: the error flag keeps a
+// write that failed at any point, and the flush catches what was still
+// buffered. A command that failed has said why already. SIGPIPE is left as
+// the caller set it: by default a closed pipe ends the tool quietly, as it
+// ends any filter, and where the caller ignores it the failed write is
+// found here like the others.
 int main(int argc, char **argv)
 {
     int status = run_command(argc, argv);

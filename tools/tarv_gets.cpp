@@ -1,11 +1,7 @@
 // tarv gets [-n SIZE]: the line reader over standard input. Each line the
 // library returns is printed with its length, control bytes escaped.
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "commands.h"
@@ -29,23 +25,23 @@ int stdin_get(void *stream, int)
     return ch;
 }
 
-std::string escaped(const char *bytes, size_t length)
+// An option's number as digits alone, from LOW to HIGH: no sign, no
+// spaces, nothing after the digits and not empty, so that what the user
+// typed is what the command takes.
+bool read_number(const char *text, long low, long high, long *value)
 {
-    std::string text;
-    for (size_t i = 0; i < length; ++i) {
-        unsigned char ch = static_cast<unsigned char>(bytes[i]);
-        if (ch == '\n') text += "\\n";
-        else if (ch == '\r') text += "\\r";
-        else if (ch == '\t') text += "\\t";
-        else if (ch == '\\') text += "\\\\";
-        else if (ch == '"') text += "\\\"";
-        else if (ch < 0x20 || ch >= 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", ch);
-            text += hex;
-        } else text += static_cast<char>(ch);
+    if (*text == '\0')
+        return false;
+    long number = 0;
+    for (const char *p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        number = number * 10 + (*p - '0');
+        if (number > high)
+            return false;
     }
-    return text;
+    *value = number;
+    return number >= low;
 }
 
 } // namespace
@@ -57,11 +53,8 @@ int tarv_command_gets(int argc, char **argv)
     long size = 256;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) {
-            char *end;
-            errno = 0;
-            size = std::strtol(argv[++i], &end, 10);
-            if (*argv[i] == '\0' || *end != '\0' || errno != 0 || size < 2 || size > 1 << 20)
-                return tarv_usage_error("-n needs a size from 2 to 1048576");
+            if (!read_number(argv[++i], 2, 1 << 20, &size))
+                return tarv_usage_error("-n needs a size from 2 to 1048576, in digits alone");
         } else {
             return tarv_usage_error("gets takes only -n SIZE");
         }
@@ -76,7 +69,9 @@ int tarv_command_gets(int argc, char **argv)
     while (!std::ferror(stdout) && tarv_ANSIfgets(stdin_get, buf.data(), static_cast<int>(size), &input)) {
         size_t length = input.taken;
         input.taken = 0;
-        std::printf("%zu \"%s\"\n", length, escaped(buf.data(), length).c_str());
+        std::printf("%zu \"", length);
+        tarv_print_escaped(reinterpret_cast<const unsigned char *>(buf.data()), length);
+        std::fputs("\"\n", stdout);
     }
     return 0;
 }

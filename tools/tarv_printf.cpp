@@ -219,19 +219,9 @@ int tarv_command_printf(int argc, char **argv)
 
     bool show_count = false;
     int next = 0;
-    for (; next < argc && argv[next][0] == '-' && argv[next][1] == '-'; ++next) {
-        if (std::strcmp(argv[next], "--count") == 0) {
-            show_count = true;
-        } else if (std::strcmp(argv[next], "--help") == 0) {
-            std::fputs(HELP, stdout);
-            return 0;
-        } else if (std::strcmp(argv[next], "--") == 0) {
-            ++next;
-            break;
-        } else {
-            return tarv_usage_error("printf takes only --count before its FORMAT");
-        }
-    }
+    const FlagOptions options{"--count", HELP, "printf takes only --count before its FORMAT"};
+    if (int status = tarv_read_flag_options(argc, argv, options, &show_count, &next); status >= 0)
+        return status;
     if (next >= argc)
         return tarv_usage_error("printf needs a FORMAT");
     std::string decoded = decode_escapes(argv[next++]);

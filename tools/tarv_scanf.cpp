@@ -85,24 +85,10 @@ void memory_unget(int ch, void *stream, int)
         static_cast<MemoryStream *>(stream)->pending = ch;
 }
 
-void print_escaped_bytes(const unsigned char *bytes, size_t size)
-{
-    for (size_t i = 0; i < size; ++i) {
-        unsigned char ch = bytes[i];
-        if (ch == '\n') std::fputs("\\n", stdout);
-        else if (ch == '\r') std::fputs("\\r", stdout);
-        else if (ch == '\t') std::fputs("\\t", stdout);
-        else if (ch == '\\') std::fputs("\\\\", stdout);
-        else if (ch == '"') std::fputs("\\\"", stdout);
-        else if (ch < 0x20 || ch >= 0x7F) std::printf("\\x%02X", ch);
-        else std::putchar(ch);
-    }
-}
-
 void print_escaped(const unsigned char *bytes, size_t size)
 {
     std::putchar('"');
-    print_escaped_bytes(bytes, size);
+    tarv_print_escaped(bytes, size);
     std::putchar('"');
 }
 
@@ -313,19 +299,9 @@ int tarv_command_scanf(int argc, char **argv)
 
     bool show_rest = false;
     int next = 0;
-    for (; next < argc && argv[next][0] == '-' && argv[next][1] == '-'; ++next) {
-        if (std::strcmp(argv[next], "--rest") == 0) {
-            show_rest = true;
-        } else if (std::strcmp(argv[next], "--help") == 0) {
-            std::fputs(HELP, stdout);
-            return 0;
-        } else if (std::strcmp(argv[next], "--") == 0) {
-            ++next;
-            break;
-        } else {
-            return tarv_usage_error("scanf takes only --rest before its FORMAT");
-        }
-    }
+    const FlagOptions options{"--rest", HELP, "scanf takes only --rest before its FORMAT"};
+    if (int status = tarv_read_flag_options(argc, argv, options, &show_rest, &next); status >= 0)
+        return status;
     if (next >= argc)
         return tarv_usage_error("scanf needs a FORMAT");
     if (next + 1 < argc)
@@ -372,14 +348,24 @@ int tarv_command_scanf(int argc, char **argv)
     // length is the larger of the lengths the two calls show. Only a stretch
     // at the start of each destination is prepared that way: a first call
     // into the untouched (zero) areas suggests how long, and a stretch that
-    // turns out to be stored to its end is doubled and the pair run again.
+    // turns out to be stored to its end is grown and the pair run again.
     // Memory then follows what the call stores, not the areas' sizes.
+    //
+    // The growth comes from what one call can store at all: each byte of
+    // text it stores is a character it took from the input, and beyond
+    // those a destination takes at most a terminator or one number. What
+    // is left of that, over the lengths seen so far, is shared among the
+    // stretches that were stored to their end, and each at least doubles.
+    // A lone long field, NUL bytes included, which the first call cannot
+    // tell from untouched memory, is then found in one more pair of calls,
+    // and every further pair settles at least one more destination.
+    constexpr size_t MOST_BESIDE_TEXT = sizeof(double) > sizeof(void *) ? sizeof(double) : sizeof(void *);
     Call call = run_scan(input, format, areas);
     std::vector<size_t> prepared(MAX_DESTINATIONS);
     for (size_t i = 0; i < areas.size(); ++i)
         prepared[i] = std::min(areas[i].size, stored_guess(areas[i]) + GUESS_MARGIN);
     std::vector<size_t> stored(MAX_DESTINATIONS);
-    for (bool again = true; again;) {
+    for (;;) {
         for (size_t i = 0; i < areas.size(); ++i)
             std::memset(areas[i].bytes, 0x00, prepared[i]);
         run_scan(input, format, areas);
@@ -390,17 +376,22 @@ int tarv_command_scanf(int argc, char **argv)
             std::memset(areas[i].bytes, 0xFF, prepared[i]);
         }
         call = run_scan(input, format, areas);
-        again = false;
+        size_t seen = 0, unsettled = 0;
         for (size_t i = 0; i < areas.size(); ++i) {
             size_t length = prepared[i];
             while (length > stored[i] && areas[i].bytes[length - 1] == 0xFF)
                 --length;
             stored[i] = length;
-            if (length == prepared[i] && prepared[i] < areas[i].size) {
-                prepared[i] = std::min(areas[i].size, prepared[i] * 2);
-                again = true;
-            }
+            seen += length;
+            unsettled += length == prepared[i] && prepared[i] < areas[i].size;
         }
+        if (unsettled == 0)
+            break;
+        const size_t most = call.stream.next + MAX_DESTINATIONS * MOST_BESIDE_TEXT;
+        const size_t share = (most > seen ? most - seen : 0) / unsettled + 1;
+        for (size_t i = 0; i < areas.size(); ++i)
+            if (stored[i] == prepared[i] && prepared[i] < areas[i].size)
+                prepared[i] = std::min(areas[i].size, std::max(prepared[i] * 2, stored[i] + share));
     }
 
     // Which conversion took each destination depends on where the input
@@ -422,10 +413,10 @@ int tarv_command_scanf(int argc, char **argv)
         std::fputs("rest \"", stdout);
         if (call.stream.pending != -1) {
             unsigned char pending = static_cast<unsigned char>(call.stream.pending);
-            print_escaped_bytes(&pending, 1);
+            tarv_print_escaped(&pending, 1);
         }
-        print_escaped_bytes(reinterpret_cast<const unsigned char *>(input.data()) + call.stream.next,
-                            input.size() - call.stream.next);
+        tarv_print_escaped(reinterpret_cast<const unsigned char *>(input.data()) + call.stream.next,
+                           input.size() - call.stream.next);
         std::fputs("\"\n", stdout);
     }
     for (Area &area : areas)

@@ -253,7 +253,9 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, con
     // its digits at once. The room is worked out again for the rare field
     // that goes on past the unchecked digits, rather than kept through the
     // loop, where it would push the stream out of its register.
-    if (base == 10 && static_cast<unsigned>(input->lookahead - '1') < 9) {
+    // The difference is taken unsigned: a reader may return any int, and
+    // INT_MIN less '1' would overflow.
+    if (base == 10 && static_cast<unsigned>(input->lookahead) - '1' < 9) {
         if (__builtin_expect(ansi_take_unchecked_digits<10>(input, &field, room) == ANSI_UNCHECKED_DIGITS<10>, 0))
             ansi_take_more_decimal_digits(input, &field, spec->width);
         return ansi_finish_integer(call, spec, &field);

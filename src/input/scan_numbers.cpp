@@ -186,7 +186,8 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
     FloatDigits digits;
     uint64_t sum = 0;
     while (out < end) {
-        unsigned digit = static_cast<unsigned>(ch - '0');
+        // Unsigned, as a reader may return any int, INT_MIN included.
+        unsigned digit = static_cast<unsigned>(ch) - '0';
         if (digit < 10) {
             sum = sum * 10 + digit;
         } else if (ch == '.' && !digits.point && !digits.exponent_mark) {

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdarg>
 #include <cstdlib>
 #include <new>
 #include <string>
 
+#include "input/scan_rows.h"
+#include "output/print_call.h"
 #include "support/counting_allocator.h"
 #include "support/recording_stream.h"
 
@@ -19,25 +20,23 @@ long allocations = 0;  // requests seen during counted calls
 
 namespace {
 
-int print(RecordingSink *sink, const char *format, ...)
+// A call of the writer or the reader, with the allocations it made added
+// to the count.
+template <class... Arguments>
+int print(RecordingSink *sink, const char *format, Arguments... arguments)
 {
-    va_list ap;
-    va_start(ap, format);
     allocation_count_start();
-    int result = tarv_ANSIfprintf(recording_put, sink, format, &ap);
+    int result = print_variadic(sink, format, arguments...);
     allocations += allocation_count_stop();
-    va_end(ap);
     return result;
 }
 
-int scan(RecordingStream *stream, const char *format, ...)
+template <class... Pointers>
+int scan(RecordingStream *stream, const char *format, Pointers... destinations)
 {
-    va_list ap;
-    va_start(ap, format);
     allocation_count_start();
-    int result = tarv_ANSIfscanf(stream, recording_get, recording_unget, format, &ap);
+    int result = scan_test::scan_list(stream, format, destinations...);
     allocations += allocation_count_stop();
-    va_end(ap);
     return result;
 }
 

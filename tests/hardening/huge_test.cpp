@@ -4,31 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdarg>
 #include <string>
 #include <vector>
 
+#include "input/scan_rows.h"
+#include "output/print_call.h"
 #include "support/recording_stream.h"
 
 namespace {
 
-int print(RecordingSink *sink, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfprintf(recording_put, sink, format, &ap);
-    va_end(ap);
-    return result;
-}
-
-int scan(RecordingStream *stream, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfscanf(stream, recording_get, recording_unget, format, &ap);
-    va_end(ap);
-    return result;
-}
+using scan_test::scan_list;
 
 constexpr int REFUSE_AT = 5000;
 
@@ -60,10 +45,10 @@ TEST(Huge, WidthsAndPrecisionsEndAtTheFirstRefusal)
         RecordingSink sink;
         sink.refuse_at = REFUSE_AT;
         const std::string format = c.format;
-        int result = format.find('*') != std::string::npos ? print(&sink, c.format, c.star, 42)
-                     : format.back() == 's'                  ? print(&sink, c.format, "x")
-                     : format.back() == 'p'                  ? print(&sink, c.format, reinterpret_cast<void *>(0x42))
-                                                             : print(&sink, c.format, 42);
+        int result = format.find('*') != std::string::npos ? print_variadic(&sink, c.format, c.star, 42)
+                     : format.back() == 's'                  ? print_variadic(&sink, c.format, "x")
+                     : format.back() == 'p'                  ? print_variadic(&sink, c.format, reinterpret_cast<void *>(0x42))
+                                                             : print_variadic(&sink, c.format, 42);
         EXPECT_EQ(result, -1);
         EXPECT_EQ(sink.chars.size(), static_cast<size_t>(REFUSE_AT + 1));
         EXPECT_FALSE(sink.called_after_refusal);
@@ -77,7 +62,7 @@ TEST(Huge, StarWidthOfIntMinIsLeftJustified)
 {
     RecordingSink sink;
     sink.refuse_at = REFUSE_AT;
-    EXPECT_EQ(print(&sink, "%*d", INT_MIN, 42), -1);
+    EXPECT_EQ(print_variadic(&sink, "%*d", INT_MIN, 42), -1);
     EXPECT_EQ(recording_text(sink), "42" + std::string(REFUSE_AT - 2, ' '));
 }
 
@@ -95,7 +80,7 @@ TEST(Huge, PrecisionBeyondTheWorkArea)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line);
         RecordingSink sink;
-        EXPECT_EQ(print(&sink, row.format, row.value), static_cast<int>(row.bytes.size()));
+        EXPECT_EQ(print_variadic(&sink, row.format, row.value), static_cast<int>(row.bytes.size()));
         EXPECT_EQ(recording_text(sink), row.bytes);
     }
 }
@@ -108,7 +93,7 @@ TEST(Huge, RefusalInsideLongPrecision)
         SCOPED_TRACE(k);
         RecordingSink sink;
         sink.refuse_at = k;
-        EXPECT_EQ(print(&sink, "%.600d", 42), -1);
+        EXPECT_EQ(print_variadic(&sink, "%.600d", 42), -1);
         EXPECT_EQ(sink.chars.size(), static_cast<size_t>(k + 1));
         EXPECT_FALSE(sink.called_after_refusal);
     }
@@ -120,7 +105,7 @@ TEST(Huge, MegabyteOfLiteralText)
     for (int i = 0; format.size() < (1u << 20); ++i)
         format.push_back(static_cast<char>(i % 251 + 1));
     RecordingSink sink;
-    EXPECT_EQ(print(&sink, format.c_str()), static_cast<int>(format.size()));
+    EXPECT_EQ(print_variadic(&sink, format.c_str()), static_cast<int>(format.size()));
     ASSERT_EQ(sink.chars.size(), format.size());
     EXPECT_EQ(recording_text(sink), format);
 }
@@ -142,7 +127,7 @@ TEST(Huge, ScansetOverEveryByte)
         // The NUL byte is a member of every set too, and so is taken; the
         // width stops the field after it.
         std::string format = "%" + std::to_string(last + 1) + "[\x01-\x7f\x80-\xff]%n";
-        EXPECT_EQ(scan(&stream, format.c_str(), word.data(), &count), 1);
+        EXPECT_EQ(scan_list(&stream, format.c_str(), word.data(), &count), 1);
         EXPECT_EQ(std::string(word.data(), bytes.size()), bytes);
         EXPECT_EQ(word[last], '\0');
         EXPECT_EQ(word[last + 1], '\0');
@@ -160,7 +145,7 @@ TEST(Huge, TenThousandDigits)
     std::string digits(10000, '7');
     RecordingStream stream = recording_stream(digits + " 5");
     int first = 0, second = 0, count = 0;
-    EXPECT_EQ(scan(&stream, "%d%n%d", &first, &count, &second), 2);
+    EXPECT_EQ(scan_list(&stream, "%d%n%d", &first, &count, &second), 2);
     EXPECT_EQ(first, INT_MAX);
     EXPECT_EQ(count, 200);   // 199 taken and one waiting
     EXPECT_EQ(second, INT_MAX);
@@ -169,13 +154,13 @@ TEST(Huge, TenThousandDigits)
 
     RecordingStream negative = recording_stream("-" + digits);
     int value = 0;
-    EXPECT_EQ(scan(&negative, "%d", &value), 1);
+    EXPECT_EQ(scan_list(&negative, "%d", &value), 1);
     EXPECT_EQ(value, INT_MIN);
 
     std::string fraction = "0." + std::string(5000, '0') + "1";
     RecordingStream tiny = recording_stream(fraction);
     double real = -1;
-    EXPECT_EQ(scan(&tiny, "%lf", &real), 1);
+    EXPECT_EQ(scan_list(&tiny, "%lf", &real), 1);
     EXPECT_EQ(real, 0.0);
 }
 

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/c_calls.h"
 #include "support/memory_stream.h"
 #include "tarvlib.h"
 
@@ -29,24 +29,6 @@ int thread_put(int ch, void *stream)
     return ch;
 }
 
-int print(ThreadSink *sink, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfprintf(thread_put, sink, format, &ap);
-    va_end(ap);
-    return result;
-}
-
-int scan(MemoryStream *source, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfscanf(source, memory_get, memory_unget, format, &ap);
-    va_end(ap);
-    return result;
-}
-
 TEST(Threads, EachCallSeesOnlyItsOwnStreams)
 {
     std::atomic<int> mismatches{0};
@@ -57,7 +39,7 @@ TEST(Threads, EachCallSeesOnlyItsOwnStreams)
             for (int round = 0; round < ROUNDS; ++round) {
                 ThreadSink sink;
                 int value = t * 100000 + round;
-                int written = print(&sink, "%08d|%-9s|%#x|%c\n", value, name.c_str(), value, 'A' + t);
+                int written = print_to(thread_put, &sink, "%08d|%-9s|%#x|%c\n", value, name.c_str(), value, 'A' + t);
                 // The writer's '#' gives 0 a prefix too, so the reference
                 // spells the prefix out.
                 char expected[64];
@@ -70,7 +52,7 @@ TEST(Threads, EachCallSeesOnlyItsOwnStreams)
                 MemoryStream source = memory_stream(sink.text);
                 int number = -1, hex = -1;
                 char word[16] = {}, letter = 0;
-                int assigned = scan(&source, "%d|%s |%x|%c", &number, word, &hex, &letter);
+                int assigned = scan_from(&source, memory_get, memory_unget, "%d|%s |%x|%c", &number, word, &hex, &letter);
                 if (assigned != 4 || number != value || name != word || hex != value || letter != 'A' + t)
                     ++mismatches;
 

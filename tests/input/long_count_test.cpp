@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdarg>
 #include <cstdint>
 
+#include "support/c_calls.h"
 #include "tarvlib.h"
 
 namespace {
@@ -42,15 +42,6 @@ void repeated_unget(int ch, void *handle, int)
         static_cast<Repeated *>(handle)->pending = ch;
 }
 
-int scan(Repeated *stream, const char *format, ...)
-{
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfscanf(stream, repeated_get, repeated_unget, format, &ap);
-    va_end(ap);
-    return result;
-}
-
 TEST(LongInput, ReadCountSaturatesAtIntMax)
 {
     // 2^30 characters by a count, the rest of 2^31 + 53 by a word: the
@@ -58,7 +49,7 @@ TEST(LongInput, ReadCountSaturatesAtIntMax)
     const int64_t length = (int64_t{1} << 31) + 53;
     Repeated stream{length, -1, 0};
     int count = -7, before = -7;
-    EXPECT_EQ(scan(&stream, "%*1073741824c%n%*s%n", &before, &count), 0);
+    EXPECT_EQ(scan_from(&stream, repeated_get, repeated_unget, "%*1073741824c%n%*s%n", &before, &count), 0);
     EXPECT_EQ(stream.remaining, 0);
     // The reader's characters, the one read twice by the count included.
     EXPECT_EQ(stream.reads, length + 1);

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "support/c_calls.h"
 #include "support/recording_stream.h"
 
 namespace scan_test {
@@ -82,13 +82,12 @@ inline void expect_destinations(const Destinations &d, const std::vector<Out> &o
     }
 }
 
-inline int scan_list(RecordingStream *stream, const char *format, ...)
+// The reader over a recording stream, with the destinations as a C caller
+// passes them.
+template <class... Pointers>
+int scan_list(RecordingStream *stream, const char *format, Pointers... destinations)
 {
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfscanf(stream, recording_get, recording_unget, format, &ap);
-    va_end(ap);
-    return result;
+    return scan_from(stream, recording_get, recording_unget, format, destinations...);
 }
 
 inline int scan_into(RecordingStream *stream, const char *format, Destinations *d)

@@ -34,6 +34,13 @@ check example 0 '  42 abc 0x1f 3.25 xyz\n' \
     --rest '%d %s %x %f %c%n'
 check nul_bytes 0 'a\0b\0\0 x' 'result 2\n%s "a\\x00b\\x00\\x00"\n%n 6\n%c " "\nrest "x"\n' '^$' \
     --rest '%s%n%c'
+# Fields of NUL bytes look like untouched memory, longer than the tool's
+# first guess at what a call stored: each is still printed whole.
+input_nuls() { printf '\\0%.0s' $(seq "$1"); }
+shown_nuls() { printf '\\\\x00%.0s' $(seq "$1"); }
+check long_nul_fields 0 "$(input_nuls 5000) $(input_nuls 20000)\\0 ab" \
+    "result 3\n%s \"$(shown_nuls 5000)\"\n%s \"$(shown_nuls 20001)\"\n%2c \" a\"\nrest \"b\"\n" '^$' \
+    --rest '%s%s%2c'
 
 # At the end of the input a scanset's bytes are walked as directives, so each
 # '%n' inside the set takes a destination of its own.
@@ -76,6 +83,15 @@ if [[ -x /usr/bin/time ]]; then
     peak_kb=$(tail -1 "$work/peak")
     if ((peak_kb > 8 * 6000)); then
         echo "FAIL memory: peak ${peak_kb} KB for 6 MB of input"
+        failures=$((failures + 1))
+    fi
+    # The same with fields of NUL bytes, which the first call cannot tell
+    # from memory it left alone.
+    for i in $(seq 30); do head -c 200000 /dev/zero; printf ' '; done >"$work/nuls"
+    /usr/bin/time -f '%M' -o "$work/peak" "$tool" scanf "$words" <"$work/nuls" >/dev/null 2>&1
+    peak_kb=$(tail -1 "$work/peak")
+    if ((peak_kb > 8 * 6000)); then
+        echo "FAIL memory: peak ${peak_kb} KB for 6 MB of NUL-byte fields"
         failures=$((failures + 1))
     fi
 else

@@ -69,6 +69,15 @@ usage_case size_negative -n -3
 usage_case size_too_big -n 1048577
 usage_case size_not_a_number -n 12x
 usage_case size_missing -n
+# Only digits are a size: no sign, no spaces, nothing after, not empty.
+usage_case size_leading_space -n ' 5'
+usage_case size_trailing_space -n '5 '
+usage_case size_plus_sign -n +5
+usage_case size_suffix -n 5x
+usage_case size_empty -n ''
+usage_case size_hex -n 0x10
+usage_case size_huge -n 99999999999999999999
+gets_case size_leading_zeros 'abcd\n' '3 "abc"\n2 "d\\n"\n' -n 0004
 usage_case unknown_option -x
 timeout $limit "$tool" gets -n 1 </dev/null 2>&1 >/dev/null | grep -q 'from 2 to 1048576' ||
     fail size_one "the message does not give the sizes allowed"
@@ -100,6 +109,28 @@ failure_case gets_endless_full 'cannot write standard output' "yes | \$tool gets
 # A directory opens for reading, and every read of it fails.
 failure_case gets_unreadable 'cannot read standard input' "\$tool gets </"
 failure_case scanf_unreadable 'cannot read standard input' "\$tool scanf '%d' </"
+
+# A reader that closes the pipe early ends each command as it ends any
+# filter: killed by SIGPIPE, with nothing on standard error. Every command
+# writes far more than a pipe holds, so it is still writing when the reader
+# has gone.
+pipe_commands=(
+    "yes line | head -c 10000000 | \$tool gets"
+    "\$tool printf '%200000000d' 1"
+    "yes line | head -c 10000000 | \$tool scanf '%[^x]'"
+)
+for command in "${pipe_commands[@]}"; do
+    tool=$tool timeout $limit bash -c "$command | head -c1 >/dev/null; exit \${PIPESTATUS[-2]}" 2>"$scratch/err"
+    status=$?
+    [[ $status == $((128 + $(kill -l PIPE))) ]] || fail "closed_pipe" "[$command] exit status $status, want death by SIGPIPE"
+    [[ -s $scratch/err ]] && fail "closed_pipe" "[$command] said [$(head -c 200 "$scratch/err")]"
+done
+# Where the caller ignores SIGPIPE, as some runners do, the failed write is
+# the one-line error and status 1 of every other write failure.
+for command in "${pipe_commands[@]}"; do
+    failure_case closed_pipe_ignored '.*standard output' \
+        "trap '' PIPE; $command | head -c1 >/dev/null; exit \${PIPESTATUS[-2]}"
+done
 
 # The same commands with a writable output succeed, so the failures above
 # come from the output alone.

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "support/c_calls.h"
 #include "support/recording_stream.h"
 
 constexpr int ARG_SLOTS = 10;
@@ -25,13 +25,12 @@ inline intptr_t ptr_arg(const void *p)
     return reinterpret_cast<intptr_t>(p);
 }
 
-inline int print_variadic(RecordingSink *sink, const char *format, ...)
+// The writer over a recording sink, with the arguments as a C caller
+// passes them.
+template <class... Arguments>
+int print_variadic(RecordingSink *sink, const char *format, Arguments... arguments)
 {
-    va_list ap;
-    va_start(ap, format);
-    int result = tarv_ANSIfprintf(recording_put, sink, format, &ap);
-    va_end(ap);
-    return result;
+    return print_to(recording_put, sink, format, arguments...);
 }
 
 inline int print_args(RecordingSink *sink, const char *format, const Args &args)
