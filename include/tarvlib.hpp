@@ -495,13 +495,24 @@ constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, 
     // destination, so an 'n' after it stores its int into a destination
     // meant for an earlier conversion (the other conversions take theirs
     // but store nothing there). Every destination an 'n' may take on some
-    // call must hold an int.
+    // call must hold an int. The ranges come in order, so the destinations
+    // already found to hold one are not looked at again.
     FormatCheck late;
-    ansi_every_destination(format, bytes, count, [&](int i, const ScanStep &step) {
+    int held_from = 0, held_to = -1;  // destinations known to hold an int
+    ansi_every_destination(format, bytes, count, [&](int first, int last, const ScanStep &step) {
         if (late.problem != Problem::None || ansi_destination_kind(step) != DESTINATION_COUNT)
             return;
-        if (!(types[i].fits & kind_bit(Problem::CountDoesNotFit)))
-            late = {Problem::CountDoesNotFit, i + 1, 'n'};
+        if (first < held_from || first > held_to + 1) {
+            held_from = first;
+            held_to = first - 1;
+        }
+        for (int i = held_to + 1; i <= last; ++i)
+            if (!(types[i].fits & kind_bit(Problem::CountDoesNotFit))) {
+                late = {Problem::CountDoesNotFit, i + 1, 'n'};
+                return;
+            }
+        if (last > held_to)
+            held_to = last;
     });
     return late;
 }

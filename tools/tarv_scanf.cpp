@@ -341,7 +341,7 @@ int tarv_command_scanf(int argc, char **argv)
     // may take it.
     const LocaleFormatBytes bytes;
     std::vector<size_t> sizes(MAX_DESTINATIONS, 0);
-    int most = ansi_every_destination(format, bytes, MAX_DESTINATIONS, [&](int i, const ScanStep &step) {
+    int most = ansi_every_destination(format, bytes, MAX_DESTINATIONS, [&](int first, int last, const ScanStep &step) {
         size_t size = sizeof(double) > sizeof(void *) ? sizeof(double) : sizeof(void *);
         unsigned kind = ansi_destination_kind(step);
         if (kind == DESTINATION_CHARS || kind == DESTINATION_TEXT) {
@@ -351,8 +351,8 @@ int tarv_command_scanf(int argc, char **argv)
                        ? bound
                        : static_cast<size_t>(most_bytes);
         }
-        if (size > sizes[static_cast<size_t>(i)])
-            sizes[static_cast<size_t>(i)] = size;
+        for (int i = first; i <= last; ++i)
+            sizes[static_cast<size_t>(i)] = std::max(sizes[static_cast<size_t>(i)], size);
     });
     if (most < 0)
         return tarv_usage_error("scanf handles formats that take at most 64 destinations");

@@ -497,9 +497,17 @@ constexpr long long ansi_destination_bytes(const ScanStep &step)
     return step.spec.width < 0 ? -1 : static_cast<long long>(step.spec.width) + 1;
 }
 
-// Once the input has ended, the walk goes on only through conversions other
-// than '%%'; numbers take no destination then, the other conversions that
-// assign still take theirs (and store nothing but a read count).
+// ---------------------------------------------------------------- the end of the input
+
+// What the reader does with a step once the input has ended, the one
+// statement of that rule: every destination walk below follows it, and the
+// reader's conversions each keep it where they test for the end.
+//   - A literal, white-space or multibyte byte, or '%%', ends the call.
+//   - Any other conversion lets the walk go on: a number takes no
+//     destination; 'c', 's', '[' and 'n' still take theirs when they
+//     assign ('n' stores the read count there, the others nothing).
+//   - A '[' goes on at the first byte of its set, whose bytes are then
+//     walked as directives (ScanStep::next is that byte already).
 constexpr bool ansi_goes_on_at_end(const ScanStep &step)
 {
     return step.kind == SCAN_STEP_CONVERSION && step.conversion.kind != CONVERT_PERCENT;
@@ -517,22 +525,25 @@ constexpr bool ansi_takes_at_end(const ScanStep &step)
 // Calls visit(destination, step) for each destination, numbered from 0 in
 // the order the call takes them; visit returns false to stop the walk.
 //
-// Up to end_at the walk is the plain one: every conversion that assigns
-// takes its destination and a '[' reads its set. From end_at on, a number
-// conversion takes nothing, 'c', 's', '[' and 'n' still take theirs, a '['
-// goes on at the first byte of its set, and the first literal, white-space
-// or multibyte byte or '%%' ends the call. The walk stops where the format
-// does, or where the plain walk would fail (an unclosed set).
+// Up to end_at the walk is the plain one: every directive matches, every
+// conversion that assigns takes its destination and a '[' reads its set.
+// From the conversion end_at on, the rule above applies. The walk stops
+// where the format does, or where the plain walk would fail (an unclosed
+// set).
 template <class Bytes, class Visit>
 constexpr void ansi_walk_destinations(const char *format, const Bytes &bytes, int end_at, Visit visit)
 {
     int conversion = 0;
     int destination = 0;
-    bool at_end = end_at == 0;
+    bool at_end = false;
     for (const char *p = format;;) {
         ScanStep step = ansi_read_scan_step(p, bytes);
         if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
             return;
+        // The input ends as this conversion starts: the directives before
+        // it all matched.
+        if (step.kind == SCAN_STEP_CONVERSION && !at_end && conversion++ == end_at)
+            at_end = true;
         if (at_end && !ansi_goes_on_at_end(step))
             return;
         if (step.kind != SCAN_STEP_CONVERSION) {
@@ -549,90 +560,85 @@ constexpr void ansi_walk_destinations(const char *format, const Bytes &bytes, in
             if (!p)
                 return;
         }
-        if (!at_end && ++conversion == end_at)
-            at_end = true;
     }
 }
 
-// Advances a cursor of the plain walk by one step, counting the
-// destinations it takes; null once the plain walk has stopped.
-template <class Bytes>
-constexpr const char *ansi_plain_step(const char *p, const Bytes &bytes, int *taken)
-{
-    ScanStep step = ansi_read_scan_step(p, bytes);
-    if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
-        return nullptr;
-    if (step.kind != SCAN_STEP_CONVERSION)
-        return step.next;
-    *taken += ansi_destination_kind(step) != 0;
-    if (step.conversion.kind != CONVERT_SET)
-        return step.next;
-    ScanSet set{};
-    return ansi_parse_scanset(step.next, &set);
-}
-
 // Every destination any call with this format may take, whatever the input:
-// visit(destination, step) is called for every conversion that may take
-// that destination on some call (the same pair may come more than once).
-// Returns the most destinations one call may take, or -1 once a call could
-// take more than limit (the walk then stops).
+// visit(first, last, step) says that the conversion step may take each of
+// the destinations first to last on some call (a step may come more than
+// once). Returns the most destinations one call may take, or -1 once a call
+// could take more than limit (the walk then stops).
 //
 // The calls are the plain walk and, for each of its conversions, the walk
-// that finds the input at its end there. Such a walk that arrives at a later
-// conversion of the plain walk having taken as many destinations as the
-// plain walk has there goes on exactly as the walk that meets the end at
-// that conversion, so it stops: the work stays near the format's length
-// times the destinations a call can take.
+// that meets the end of the input there. Those that met it at the
+// conversions of one unbroken run (no directive but conversions between
+// them) arrive together at each later conversion of the run, holding every
+// count of destinations from the fewest (the walk that met it first) up to
+// the plain walk's own: each step raises both ends by what it takes, and a
+// number, which only the plain walk takes, opens the range by one. So one
+// pass over the format gives every pair, in time linear in its length. A
+// walk that goes into a set's bytes is followed there on its own; it stops
+// at the set's first byte unless that byte is a '%'.
 template <class Bytes, class Visit>
 constexpr int ansi_every_destination(const char *format, const Bytes &bytes, int limit, Visit visit)
 {
     int most = 0;
-    bool over = false;
-    auto take = [&](int destination, const ScanStep &step) {
-        if (destination >= limit) {
-            over = true;
+    auto take = [&](int first, int last, const ScanStep &step) {
+        if (last >= limit)
             return false;
-        }
-        if (destination + 1 > most)
-            most = destination + 1;
-        visit(destination, step);
+        if (last + 1 > most)
+            most = last + 1;
+        visit(first, last, step);
         return true;
     };
-    // The walk that meets the end at the conversion at start, after taken
-    // destinations.
-    auto walk_at_end = [&](const char *start, int taken) {
-        const char *plain = start;
-        int plain_taken = taken;
-        int destination = taken;
-        for (const char *p = start;;) {
-            if (p != start) {
-                while (plain && plain < p)
-                    plain = ansi_plain_step(plain, bytes, &plain_taken);
-                if (plain == p && plain_taken == destination)
-                    return;
-            }
+    // The walks at the end of the input that went on into a set, holding
+    // first to last destinations at p.
+    auto walk_set_at_end = [&](const char *p, int first, int last) {
+        for (;;) {
             ScanStep step = ansi_read_scan_step(p, bytes);
             if (!ansi_goes_on_at_end(step))
-                return;
-            if (ansi_takes_at_end(step) && !take(destination++, step))
-                return;
+                return true;
+            if (ansi_takes_at_end(step)) {
+                if (!take(first, last, step))
+                    return false;
+                ++first;
+                ++last;
+            }
             p = step.next;
         }
     };
 
-    int taken = 0;
-    for (const char *p = format; p;) {
+    int taken = 0;     // the plain walk's destinations so far
+    int fewest = 0;    // the fewest held by a walk at the end arriving here
+    bool run = false;  // walks at the end arrive at the next step
+    for (const char *p = format;;) {
         ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == SCAN_STEP_CONVERSION) {
-            walk_at_end(p, taken);
-            if (over)
-                return -1;
-            if (ansi_destination_kind(step) != 0 && !take(taken, step))
-                return -1;
+        if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
+            return most;
+        p = step.next;
+        if (step.kind != SCAN_STEP_CONVERSION) {
+            run = false;
+            continue;
         }
-        p = ansi_plain_step(p, bytes, &taken);
+        if (!run)
+            fewest = taken;
+        const bool plain_takes = ansi_destination_kind(step) != 0;
+        const bool end_takes = ansi_takes_at_end(step);
+        if (end_takes ? !take(fewest, taken, step) : plain_takes && !take(taken, taken, step))
+            return -1;
+        fewest += end_takes;
+        taken += plain_takes;
+        run = ansi_goes_on_at_end(step);
+        if (step.conversion.kind == CONVERT_SET) {
+            if (run && !walk_set_at_end(p, fewest, taken))
+                return -1;
+            run = false;
+            ScanSet set{};
+            p = ansi_parse_scanset(p, &set);
+            if (!p)
+                return most;
+        }
     }
-    return most;
 }
 
 }  // namespace tarv::detail

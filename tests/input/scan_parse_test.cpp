@@ -378,6 +378,11 @@ const WalkCase walk_cases[] = {
     {__LINE__, "%d%s x%n", 1, "ds"},
     {__LINE__, "%d%d%n", 1, "dn"},
     {__LINE__, "%d%%%n", 1, "d"},
+    // The directives before that conversion matched while input remained.
+    {__LINE__, "ab%n", 0, "n"},
+    {__LINE__, "%dx%n", 1, "dn"},
+    {__LINE__, "%d %n%d%n", 1, "dnn"},
+    {__LINE__, "%d %n%d%n", 2, "dnn"},
     // A set met at the end walks its own bytes as directives.
     {__LINE__, "%[%n%n]%n", -1, "[n"},
     {__LINE__, "%[%n%n]%n", 0, "[nn"},
@@ -401,14 +406,17 @@ TEST(ScanDestinations, EveryWalk)
 {
     // Per destination, the conversions that may take it.
     auto every = [](const char *format, int limit, std::vector<std::string> *takers) {
-        return ansi_every_destination(format, ScanFormatBytes{}, limit, [&](int i, const ScanStep &step) {
-            if (static_cast<size_t>(i) >= takers->size())
-                takers->resize(static_cast<size_t>(i) + 1);
-            std::string &t = (*takers)[static_cast<size_t>(i)];
-            char c = static_cast<char>(step.spec.conversion);
-            if (t.find(c) == std::string::npos) {
-                t += c;
-                std::sort(t.begin(), t.end());
+        return ansi_every_destination(format, ScanFormatBytes{}, limit, [&](int first, int last, const ScanStep &step) {
+            EXPECT_LE(first, last);
+            for (int i = first; i <= last; ++i) {
+                if (static_cast<size_t>(i) >= takers->size())
+                    takers->resize(static_cast<size_t>(i) + 1);
+                std::string &t = (*takers)[static_cast<size_t>(i)];
+                char c = static_cast<char>(step.spec.conversion);
+                if (t.find(c) == std::string::npos) {
+                    t += c;
+                    std::sort(t.begin(), t.end());
+                }
             }
         });
     };
@@ -424,6 +432,19 @@ TEST(ScanDestinations, EveryWalk)
     EXPECT_EQ(every((quiet + "%c").c_str(), 8, &takers), 3);
     EXPECT_EQ(takers, (std::vector<std::string>{"cd", "cd", "c"}));
     takers.clear();
+    // A count after numbers may take the destination of any of them; a
+    // literal breaks the run, a count before the numbers takes its own.
+    EXPECT_EQ(every("%n%d%*d%d%c%n x%d%n", 16, &takers), 7);
+    EXPECT_EQ(takers, (std::vector<std::string>{"n", "cd", "cdn", "cn", "n", "dn", "n"}));
+    takers.clear();
+    // Every conversion a number, then a count: one pass, however long.
+    std::string numbers;
+    for (int i = 0; i < 50000; ++i)
+        numbers += "%d";
+    EXPECT_EQ(every((numbers + "%n").c_str(), 60000, &takers), 50001);
+    EXPECT_EQ(takers.front(), "dn");
+    EXPECT_EQ(takers.back(), "n");
+    takers.clear();
     std::string set33 = "%[";
     for (int i = 0; i < 33; ++i)
         set33 += "%n";
@@ -438,7 +459,7 @@ TEST(ScanDestinations, EveryWalk)
 // The reading runs while compiling, as the C++ checks need it.
 constexpr int most_destinations(const char *format)
 {
-    return ansi_every_destination(format, ScanFormatBytes{}, 64, [](int, const ScanStep &) {});
+    return ansi_every_destination(format, ScanFormatBytes{}, 64, [](int, int, const ScanStep &) {});
 }
 static_assert(most_destinations("%d%[%n%n]") == 4);
 static_assert(most_destinations("%1000000s") == 1);
