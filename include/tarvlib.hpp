@@ -270,7 +270,8 @@ inline constexpr bool points_to = std::is_pointer_v<D> && is_one_of<std::remove_
     PROBLEM(EndsInsideSpecification, format_ends_inside_a_conversion_specification)      \
     PROBLEM(UnclosedScanset, scanset_has_no_closing_bracket)                             \
     PROBLEM(EmptyScanset, scanset_is_empty_because_a_leading_bracket_closes_it)          \
-    PROBLEM(ScansetStartsWithPercent, scanset_starts_with_a_percent_sign)
+    PROBLEM(ScansetStartsWithPercent, scanset_starts_with_a_percent_sign)                 \
+    PROBLEM(LocaleSplit, has_a_byte_from_0x80_before_a_percent_sign_that_the_locale_may_join_with_it_so_pass_the_format_as_tarv_runtime)
 
 // The names in this namespace are the compile errors of a checked format:
 // the failing call reads, for example,
@@ -440,16 +441,12 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
 
 // Follows the reader's walk through the reading the library itself uses
 // (tarvlib/input_format.hpp), so that widths, length letters, conversions
-// and scansets mean here exactly what they mean to the reader. While
-// compiling every byte of the format is taken on its own (a '%' is assumed
-// never to continue a multibyte character); for tarv::runtime the format is
-// read in the current locale, as the reader will read it.
-constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, int count)
+// and scansets mean here exactly what they mean to the reader. Bytes says
+// how the format splits into characters (see check_scan below).
+template <class Bytes>
+constexpr FormatCheck check_scan_reading(const char *format, const Bytes &bytes, const ArgumentType *types, int count)
 {
     ArgumentCursor arguments{types, count, false};
-    if (!format)
-        return {Problem::EndsInsideSpecification};
-    const LocaleFormatBytes bytes;
     for (const char *p = format;;) {
         ScanStep step = ansi_read_scan_step(p, bytes);
         if (step.kind == SCAN_STEP_END)
@@ -515,6 +512,50 @@ constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, 
             held_to = last;
     });
     return late;
+}
+
+// The reading while compiling: a byte from 0x80 on directly before a '%' is
+// read both alone and as the lead of a two-byte character with the '%', in
+// every mix, as the run-time's locale may split it either way. A format
+// whose readings do not all come to the same answer is refused, to be
+// checked with tarv::runtime in the locale it will be read in; so is one
+// with more such bytes than the mixes tried.
+constexpr FormatCheck check_scan_every_split(const char *format, const ArgumentType *types, int count)
+{
+    if (!format)
+        return {Problem::EndsInsideSpecification};
+    constexpr int most_leads = 8;
+    const char *leads[most_leads] = {};
+    int lead_count = 0;
+    for (const char *p = format; *p != '\0'; ++p)
+        if (ansi_is_lead_before_percent(p)) {
+            if (lead_count < most_leads)
+                leads[lead_count] = p;
+            ++lead_count;
+        }
+    const int tried = lead_count < most_leads ? lead_count : most_leads;
+    const FormatCheck alone = check_scan_reading(format, LeadByteSplit{leads, tried, 0}, types, count);
+    if (lead_count > most_leads)
+        return {Problem::LocaleSplit};
+    for (unsigned pairs = 1; pairs < 1u << tried; ++pairs) {
+        FormatCheck joined = check_scan_reading(format, LeadByteSplit{leads, tried, pairs}, types, count);
+        if (joined.problem != alone.problem || joined.argument != alone.argument ||
+            joined.conversion != alone.conversion)
+            return {Problem::LocaleSplit};
+    }
+    return alone;
+}
+
+// A literal format is checked while compiling, for every split a locale may
+// make; a tarv::runtime format when the call is made, in the current locale,
+// as the reader will read it.
+constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, int count)
+{
+    if (std::is_constant_evaluated())
+        return check_scan_every_split(format, types, count);
+    if (!format)
+        return {Problem::EndsInsideSpecification};
+    return check_scan_reading(format, LocaleFormatBytes{}, types, count);
 }
 
 // The raise functions below turn a FormatCheck into a call of its error

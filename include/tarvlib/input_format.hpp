@@ -148,6 +148,34 @@ struct LocaleFormatBytes {
     }
 };
 
+// While compiling there is no locale to ask, and the run-time's may take a
+// byte from 0x80 on and the '%' after it as one two-byte character (code
+// page 932 under msvcrt does, whatever the second byte): the specification
+// that '%' starts is then gone. This policy reads each such lead byte, at
+// the positions listed, one way or the other: bit i of pairs says that
+// leads[i] starts a two-byte character with its '%'. Every other byte stands
+// alone, and only ASCII white space is white space, as the bytes a locale
+// reads otherwise change no step that takes a destination.
+struct LeadByteSplit {
+    const char *const *leads;
+    int count;
+    unsigned pairs;
+    constexpr int multibyte_length(const char *p) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (leads[i] == p)
+                return (pairs >> i) & 1u ? 2 : 0;
+        return 0;
+    }
+    constexpr bool is_space(unsigned char) const { return false; }
+};
+
+// Whether p is a byte that a locale may join with the '%' after it.
+constexpr bool ansi_is_lead_before_percent(const char *p)
+{
+    return static_cast<unsigned char>(p[0]) >= 0x80 && p[1] == '%';
+}
+
 // ---------------------------------------------------------------- specifications
 
 // One specification as the format spells it.
