@@ -399,7 +399,7 @@ constexpr Problem print_kind(PrintArgument argument)
 // The kind of destination the reader stores through for a step, or None.
 constexpr Problem scan_kind(const ScanStep &step)
 {
-    const bool is_signed = step.spec.conversion == 'd' || step.spec.conversion == 'i';
+    const bool is_signed = (step.conversion.flags & SCAN_SIGNED) != 0;
     switch (ansi_destination_kind(step)) {
     case DESTINATION_INT: return is_signed ? Problem::NeedsIntPointer : Problem::NeedsIntOrUnsignedPointer;
     case DESTINATION_SHORT:
@@ -439,54 +439,66 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
     return arguments.finish();
 }
 
-// Follows the reader's walk through the reading the library itself uses
+// The checks' handler of the reader's walk: hands out a destination for
+// each conversion that takes one.
+struct ScanCheckWalk {
+    ArgumentCursor arguments;
+    FormatCheck check{};
+
+    constexpr bool directive(const ScanStep &) const { return true; }
+    constexpr bool conversion(const ScanStep &step, const char **next)
+    {
+        const char conversion = static_cast<char>(step.spec.conversion);
+        if (step.conversion.kind == CONVERT_SET) {
+            // At the end of the input the reader walks the set's bytes as
+            // directives: from a '%' on they could take destinations.
+            const char *set_start = *next;
+            if (*set_start == '%')
+                return fail({Problem::ScansetStartsWithPercent});
+            ScanSet set{};
+            const char *after = ansi_parse_scanset(set_start, &set);
+            if (!after)
+                return fail({Problem::UnclosedScanset});
+            if (after == set_start + (*set_start == '^' ? 2 : 1))
+                return fail({Problem::EmptyScanset});
+            *next = after;
+        }
+        const Problem kind = scan_kind(step);
+        if (kind == Problem::None)
+            return true;
+        FormatCheck c = arguments.take(kind, conversion);
+        if (c.problem == Problem::None && kind == Problem::NeedsCharPointer) {
+            // An array must hold the most the reader may store: its width as
+            // the reader reads it, however many digits.
+            std::size_t extent = arguments.types[arguments.next - 1].extent;
+            long long most = ansi_destination_bytes(step);
+            if (extent != 0 && (most < 0 || static_cast<unsigned long long>(most) > extent))
+                c = {Problem::ArrayTooSmall, arguments.next, conversion};
+        }
+        return c.problem == Problem::None || fail(c);
+    }
+    constexpr void end(const ScanStep &step)
+    {
+        check = step.kind == SCAN_STEP_UNFINISHED ? FormatCheck{Problem::EndsInsideSpecification} : arguments.finish();
+    }
+    constexpr bool fail(FormatCheck problem)
+    {
+        check = problem;
+        return false;
+    }
+};
+
+// Follows the reader's walk with the reading the library itself uses
 // (tarvlib/input_format.hpp), so that widths, length letters, conversions
 // and scansets mean here exactly what they mean to the reader. Bytes says
 // how the format splits into characters (see check_scan below).
 template <class Bytes>
 constexpr FormatCheck check_scan_reading(const char *format, const Bytes &bytes, const ArgumentType *types, int count)
 {
-    ArgumentCursor arguments{types, count, false};
-    for (const char *p = format;;) {
-        ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == SCAN_STEP_END)
-            break;
-        if (step.kind == SCAN_STEP_UNFINISHED)
-            return {Problem::EndsInsideSpecification};
-        p = step.next;
-        if (step.kind != SCAN_STEP_CONVERSION)
-            continue;
-        if (step.conversion.kind == CONVERT_SET) {
-            // At the end of the input the reader walks the set's bytes as
-            // directives: from a '%' on they could take destinations.
-            if (*p == '%')
-                return {Problem::ScansetStartsWithPercent};
-            ScanSet set{};
-            const char *after = ansi_parse_scanset(p, &set);
-            if (!after)
-                return {Problem::UnclosedScanset};
-            if (after == p + (*p == '^' ? 2 : 1))
-                return {Problem::EmptyScanset};
-            p = after;
-        }
-        const char conversion = static_cast<char>(step.spec.conversion);
-        const Problem kind = scan_kind(step);
-        if (kind == Problem::None)
-            continue;
-        FormatCheck c = arguments.take(kind, conversion);
-        if (c.problem == Problem::None && kind == Problem::NeedsCharPointer) {
-            // An array must hold the most the reader may store: its width as
-            // the reader reads it, however many digits.
-            std::size_t extent = types[arguments.next - 1].extent;
-            long long most = ansi_destination_bytes(step);
-            if (extent != 0 && (most < 0 || static_cast<unsigned long long>(most) > extent))
-                c = {Problem::ArrayTooSmall, arguments.next, conversion};
-        }
-        if (c.problem != Problem::None)
-            return c;
-    }
-    if (FormatCheck c = arguments.finish(); c.problem != Problem::None)
-        return c;
+    ScanCheckWalk walk{{types, count, false}};
+    ansi_walk_scan_format(format, bytes, walk);
+    if (walk.check.problem != Problem::None)
+        return walk.check;
 
     // A number conversion that finds the input at its end takes no
     // destination, so an 'n' after it stores its int into a destination

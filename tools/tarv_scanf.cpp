@@ -195,26 +195,31 @@ struct ConversionText {
     bool floating;
 };
 
+// The tool's handler of the reader's walk: the plain walk's conversions.
+struct PlainConversions {
+    const char *format;
+    std::vector<ConversionText> *conversions;
+
+    bool directive(const ScanStep &) const { return true; }
+    bool conversion(const ScanStep &step, const char **next) const
+    {
+        conversions->push_back({static_cast<size_t>(step.start - format), static_cast<size_t>(step.next - format),
+                                (step.conversion.flags & SCAN_SKIPS_SPACE) != 0, step.conversion.kind == CONVERT_FLOAT});
+        if (step.conversion.kind != CONVERT_SET)
+            return true;
+        ScanSet set;
+        *next = ansi_parse_scanset(*next, &set);
+        return *next != nullptr;
+    }
+    void end(const ScanStep &) const {}
+};
+
 std::vector<ConversionText> plain_conversions(const char *format)
 {
     std::vector<ConversionText> conversions;
-    const LocaleFormatBytes bytes;
-    for (const char *p = format;;) {
-        ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
-            return conversions;
-        p = step.next;
-        if (step.kind != SCAN_STEP_CONVERSION)
-            continue;
-        conversions.push_back({static_cast<size_t>(step.start - format), static_cast<size_t>(step.next - format),
-                               ansi_skips_space(step.conversion.kind), step.conversion.kind == CONVERT_FLOAT});
-        if (step.conversion.kind == CONVERT_SET) {
-            ScanSet set;
-            p = ansi_parse_scanset(p, &set);
-            if (!p)
-                return conversions;
-        }
-    }
+    PlainConversions walk{format, &conversions};
+    ansi_walk_scan_format(format, LocaleFormatBytes{}, walk);
+    return conversions;
 }
 
 // The conversion at which the call found the input at its end (from 0, on

@@ -39,7 +39,6 @@ namespace tarv::detail {
 
 // ---------------------------------------------------------------- conversions
 
-// The kinds that skip input white space first come before the others.
 enum ScanConversionKind : unsigned char {
     CONVERT_IGNORED,  // unknown byte: only the white-space skip happens
     CONVERT_PERCENT,  // '%%': matches a '%' of the input
@@ -51,9 +50,27 @@ enum ScanConversionKind : unsigned char {
     CONVERT_COUNT,    // 'n'
 };
 
+// How the walk may run a conversion written bare, '%' and its byte alone:
+// with a constant specification, without reading a step.
+enum ScanBareKind : unsigned char {
+    BARE_NONE,     // read as a step
+    BARE_INTEGER,  // an integer stored in 32 bits
+    BARE_WORD,     // 's'
+};
+
+// What a conversion is, as bits of its row.
+enum : unsigned char {
+    SCAN_SKIPS_SPACE = 1u << 0,     // the walk skips input white space first
+    SCAN_SIGNED = 1u << 1,          // an integer read as a signed number ('d', 'i')
+    SCAN_STORES_POINTER = 1u << 2,  // an integer stored as a void* ('p')
+};
+
+// One row per conversion byte, four bytes, so that a row is one load.
 struct ScanConversion {
     ScanConversionKind kind;
-    unsigned char base;  // integers: 8, 10, 16, or 0 when the prefix decides
+    unsigned char base;   // integers: 8, 10, 16, or 0 when the prefix decides
+    unsigned char flags;  // SCAN_ bits
+    ScanBareKind bare;
 };
 
 struct ScanConversionTable {
@@ -63,23 +80,33 @@ struct ScanConversionTable {
 constexpr ScanConversionTable ansi_make_scan_conversions()
 {
     ScanConversionTable table{};
-    auto set = [&table](char conversion, ScanConversionKind kind, unsigned char base) {
-        table.entries[static_cast<unsigned char>(conversion)] = {kind, base};
+    // Every byte the reader does not know still skips white space.
+    for (ScanConversion &entry : table.entries)
+        entry.flags = SCAN_SKIPS_SPACE;
+    auto set = [&table](char conversion, ScanConversionKind kind, unsigned char base) -> ScanConversion & {
+        ScanConversion &entry = table.entries[static_cast<unsigned char>(conversion)];
+        entry.kind = kind;
+        entry.base = base;
+        return entry;
     };
     set('%', CONVERT_PERCENT, 0);
-    set('d', CONVERT_INTEGER, 10);
+    set('d', CONVERT_INTEGER, 10).flags |= SCAN_SIGNED;
     set('u', CONVERT_INTEGER, 10);
-    set('i', CONVERT_INTEGER, 0);
+    set('i', CONVERT_INTEGER, 0).flags |= SCAN_SIGNED;
     set('o', CONVERT_INTEGER, 8);
     set('x', CONVERT_INTEGER, 16);
     set('X', CONVERT_INTEGER, 16);
-    set('p', CONVERT_INTEGER, 16);
+    set('p', CONVERT_INTEGER, 16).flags |= SCAN_STORES_POINTER;
     for (const char *conversion = "eEfgG"; *conversion; ++conversion)
         set(*conversion, CONVERT_FLOAT, 0);
-    set('c', CONVERT_CHARS, 0);
-    set('s', CONVERT_WORD, 0);
-    set('[', CONVERT_SET, 0);
-    set('n', CONVERT_COUNT, 0);
+    set('c', CONVERT_CHARS, 0).flags = 0;
+    set('s', CONVERT_WORD, 0).bare = BARE_WORD;
+    set('[', CONVERT_SET, 0).flags = 0;
+    set('n', CONVERT_COUNT, 0).flags = 0;
+    // A bare integer whose store does not depend on the host.
+    for (ScanConversion &entry : table.entries)
+        if (entry.kind == CONVERT_INTEGER && !(entry.flags & SCAN_STORES_POINTER))
+            entry.bare = BARE_INTEGER;
     return table;
 }
 
@@ -88,13 +115,6 @@ inline constexpr ScanConversionTable ANSI_SCAN_CONVERSIONS = ansi_make_scan_conv
 constexpr ScanConversion ansi_scan_conversion(unsigned char conversion)
 {
     return ANSI_SCAN_CONVERSIONS.entries[conversion];
-}
-
-// Whether the walk skips input white space before the conversion runs.
-// Every kind but 'c', '[' and 'n': one comparison, by the order above.
-constexpr bool ansi_skips_space(ScanConversionKind kind)
-{
-    return kind < CONVERT_CHARS;
 }
 
 // ---------------------------------------------------------------- bytes
@@ -449,14 +469,8 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
     return step;
 }
 
-// Whether p starts a bare conversion of the kind, '%' and the conversion
-// byte alone: no conversion byte continues a specification, so the step
-// read at p is that conversion with ansi_bare_scan_spec.
-constexpr bool ansi_is_bare_scan_conversion(const char *p, ScanConversionKind kind)
-{
-    return *p == '%' && ansi_scan_conversion(static_cast<unsigned char>(p[1])).kind == kind;
-}
-
+// A bare conversion's row is the whole of its specification: no byte with
+// a conversion of its own continues a specification.
 constexpr bool ansi_conversion_bytes_end_specifications()
 {
     for (int byte = 0; byte < 256; ++byte)
@@ -466,20 +480,34 @@ constexpr bool ansi_conversion_bytes_end_specifications()
 }
 static_assert(ansi_conversion_bytes_end_specifications());
 
-// Whether p starts a bare %s: 's' is the one byte of a word conversion.
-constexpr bool ansi_is_bare_scan_word(const char *p)
-{
-    return *p == '%' && p[1] == 's';
-}
+// ---------------------------------------------------------------- the walk
 
-constexpr bool ansi_words_are_s_alone()
+// The one walk over a format's steps, which the C++ checks, the tool, the
+// fuzz harness and the destination walks below drive, each with a handler
+// of its own ({fmt}'s parse_format_string is the model). The walk reads the
+// steps; the handler decides what each does and returns false to stop the
+// walk there:
+//   bool directive(const ScanStep &step)
+//       a literal run, a white-space byte or a multibyte character;
+//   bool conversion(const ScanStep &step, const char **next)
+//       *next is where the walk goes on, for a '[' the set's first byte: the
+//       handler moves it past the set when it reads the set;
+//   void end(const ScanStep &step)
+//       the end of the format, or a specification it cuts short.
+template <class Bytes, class Handler>
+constexpr void ansi_walk_scan_format(const char *p, const Bytes &bytes, Handler &handler)
 {
-    for (int byte = 0; byte < 256; ++byte)
-        if ((ANSI_SCAN_CONVERSIONS.entries[byte].kind == CONVERT_WORD) != (byte == 's'))
-            return false;
-    return true;
+    for (;;) {
+        ScanStep step = ansi_read_scan_step(p, bytes);
+        if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED) {
+            handler.end(step);
+            return;
+        }
+        p = step.next;
+        if (step.kind == SCAN_STEP_CONVERSION ? !handler.conversion(step, &p) : !handler.directive(step))
+            return;
+    }
 }
-static_assert(ansi_words_are_s_alone());
 
 // ---------------------------------------------------------------- destinations
 
@@ -502,7 +530,7 @@ constexpr unsigned ansi_destination_kind(const ScanStep &step)
         return 0;
     switch (step.conversion.kind) {
     case CONVERT_INTEGER:
-        if (step.spec.conversion == 'p')
+        if (step.conversion.flags & SCAN_STORES_POINTER)
             return DESTINATION_POINTER;
         return step.spec.short_length && !step.spec.long_length ? DESTINATION_SHORT : DESTINATION_INT;
     case CONVERT_FLOAT:
@@ -547,6 +575,37 @@ constexpr bool ansi_takes_at_end(const ScanStep &step)
            step.conversion.kind != CONVERT_FLOAT;
 }
 
+// The walk of ansi_walk_destinations, as a handler of the one walk.
+template <class Visit>
+struct DestinationWalk {
+    int end_at;
+    Visit *visit;
+    int conversions = 0;
+    int destination = 0;
+    bool at_end = false;
+
+    constexpr bool directive(const ScanStep &) const { return !at_end; }
+    constexpr bool conversion(const ScanStep &step, const char **next)
+    {
+        // The input ends as this conversion starts: the directives before
+        // it all matched.
+        if (!at_end && conversions++ == end_at)
+            at_end = true;
+        if (at_end && !ansi_goes_on_at_end(step))
+            return false;
+        bool takes = at_end ? ansi_takes_at_end(step) : ansi_destination_kind(step) != 0;
+        if (takes && !(*visit)(destination++, step))
+            return false;
+        if (step.conversion.kind == CONVERT_SET && !at_end) {
+            ScanSet set{};
+            *next = ansi_parse_scanset(*next, &set);
+            return *next != nullptr;
+        }
+        return true;
+    }
+    constexpr void end(const ScanStep &) const {}
+};
+
 // Walks the destinations of the call that finds the input at its end when
 // the conversion numbered end_at (from 0, on the plain walk) starts, after
 // its white-space skip; -1: the input does not end before the format does.
@@ -561,35 +620,82 @@ constexpr bool ansi_takes_at_end(const ScanStep &step)
 template <class Bytes, class Visit>
 constexpr void ansi_walk_destinations(const char *format, const Bytes &bytes, int end_at, Visit visit)
 {
-    int conversion = 0;
-    int destination = 0;
-    bool at_end = false;
-    for (const char *p = format;;) {
-        ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
-            return;
-        // The input ends as this conversion starts: the directives before
-        // it all matched.
-        if (step.kind == SCAN_STEP_CONVERSION && !at_end && conversion++ == end_at)
-            at_end = true;
-        if (at_end && !ansi_goes_on_at_end(step))
-            return;
-        if (step.kind != SCAN_STEP_CONVERSION) {
-            p = step.next;
-            continue;
-        }
-        bool takes = at_end ? ansi_takes_at_end(step) : ansi_destination_kind(step) != 0;
-        if (takes && !visit(destination++, step))
-            return;
-        p = step.next;
-        if (step.conversion.kind == CONVERT_SET && !at_end) {
-            ScanSet set{};
-            p = ansi_parse_scanset(p, &set);
-            if (!p)
-                return;
-        }
-    }
+    DestinationWalk<Visit> walk{end_at, &visit};
+    ansi_walk_scan_format(format, bytes, walk);
 }
+
+// The walks at the end of the input that went on into a set's bytes,
+// holding first to last destinations, for ansi_every_destination.
+template <class Take>
+struct SetWalkAtEnd {
+    Take *take;
+    int first, last;
+    bool over = false;
+
+    constexpr bool directive(const ScanStep &) const { return false; }
+    constexpr bool conversion(const ScanStep &step, const char **)
+    {
+        if (!ansi_goes_on_at_end(step))
+            return false;
+        if (ansi_takes_at_end(step)) {
+            if (!(*take)(first, last, step)) {
+                over = true;
+                return false;
+            }
+            ++first;
+            ++last;
+        }
+        return true;
+    }
+    constexpr void end(const ScanStep &) const {}
+};
+
+// The plain walk of ansi_every_destination, with the walks at the end of
+// the input that go along with it.
+template <class Bytes, class Take>
+struct EveryDestinationWalk {
+    const Bytes *bytes;
+    Take *take;
+    int taken = 0;     // the plain walk's destinations so far
+    int fewest = 0;    // the fewest held by a walk at the end arriving here
+    bool run = false;  // walks at the end arrive at the next step
+    bool over = false;
+
+    constexpr bool directive(const ScanStep &)
+    {
+        run = false;
+        return true;
+    }
+    constexpr bool conversion(const ScanStep &step, const char **next)
+    {
+        if (!run)
+            fewest = taken;
+        const bool plain_takes = ansi_destination_kind(step) != 0;
+        const bool end_takes = ansi_takes_at_end(step);
+        if (end_takes ? !(*take)(fewest, taken, step) : plain_takes && !(*take)(taken, taken, step)) {
+            over = true;
+            return false;
+        }
+        fewest += end_takes;
+        taken += plain_takes;
+        run = ansi_goes_on_at_end(step);
+        if (step.conversion.kind != CONVERT_SET)
+            return true;
+        if (run) {
+            SetWalkAtEnd<Take> inside{take, fewest, taken};
+            ansi_walk_scan_format(*next, *bytes, inside);
+            if (inside.over) {
+                over = true;
+                return false;
+            }
+        }
+        run = false;
+        ScanSet set{};
+        *next = ansi_parse_scanset(*next, &set);
+        return *next != nullptr;
+    }
+    constexpr void end(const ScanStep &) const {}
+};
 
 // Every destination any call with this format may take, whatever the input:
 // visit(first, last, step) says that the conversion step may take each of
@@ -619,54 +725,9 @@ constexpr int ansi_every_destination(const char *format, const Bytes &bytes, int
         visit(first, last, step);
         return true;
     };
-    // The walks at the end of the input that went on into a set, holding
-    // first to last destinations at p.
-    auto walk_set_at_end = [&](const char *p, int first, int last) {
-        for (;;) {
-            ScanStep step = ansi_read_scan_step(p, bytes);
-            if (!ansi_goes_on_at_end(step))
-                return true;
-            if (ansi_takes_at_end(step)) {
-                if (!take(first, last, step))
-                    return false;
-                ++first;
-                ++last;
-            }
-            p = step.next;
-        }
-    };
-
-    int taken = 0;     // the plain walk's destinations so far
-    int fewest = 0;    // the fewest held by a walk at the end arriving here
-    bool run = false;  // walks at the end arrive at the next step
-    for (const char *p = format;;) {
-        ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
-            return most;
-        p = step.next;
-        if (step.kind != SCAN_STEP_CONVERSION) {
-            run = false;
-            continue;
-        }
-        if (!run)
-            fewest = taken;
-        const bool plain_takes = ansi_destination_kind(step) != 0;
-        const bool end_takes = ansi_takes_at_end(step);
-        if (end_takes ? !take(fewest, taken, step) : plain_takes && !take(taken, taken, step))
-            return -1;
-        fewest += end_takes;
-        taken += plain_takes;
-        run = ansi_goes_on_at_end(step);
-        if (step.conversion.kind == CONVERT_SET) {
-            if (run && !walk_set_at_end(p, fewest, taken))
-                return -1;
-            run = false;
-            ScanSet set{};
-            p = ansi_parse_scanset(p, &set);
-            if (!p)
-                return most;
-        }
-    }
+    EveryDestinationWalk<Bytes, decltype(take)> walk{&bytes, &take};
+    ansi_walk_scan_format(format, bytes, walk);
+    return walk.over ? -1 : most;
 }
 
 }  // namespace tarv::detail

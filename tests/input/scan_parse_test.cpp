@@ -72,14 +72,35 @@ TEST(ScanSpecParser, Table)
 
 TEST(ScanSpecParser, ConversionTable)
 {
-    struct Row { char conversion; ScanConversionKind kind; int base; };
+    using tarv::detail::BARE_INTEGER;
+    using tarv::detail::BARE_NONE;
+    using tarv::detail::BARE_WORD;
+    using tarv::detail::ScanBareKind;
+    using tarv::detail::SCAN_SIGNED;
+    using tarv::detail::SCAN_SKIPS_SPACE;
+    using tarv::detail::SCAN_STORES_POINTER;
+    constexpr unsigned SKIP = SCAN_SKIPS_SPACE;
+    struct Row { char conversion; ScanConversionKind kind; int base; unsigned flags; ScanBareKind bare; };
     const Row rows[] = {
-        {'d', CONVERT_INTEGER, 10}, {'u', CONVERT_INTEGER, 10}, {'i', CONVERT_INTEGER, 0},
-        {'o', CONVERT_INTEGER, 8},  {'x', CONVERT_INTEGER, 16}, {'X', CONVERT_INTEGER, 16},
-        {'p', CONVERT_INTEGER, 16}, {'e', CONVERT_FLOAT, 0},    {'E', CONVERT_FLOAT, 0},
-        {'f', CONVERT_FLOAT, 0},    {'g', CONVERT_FLOAT, 0},    {'G', CONVERT_FLOAT, 0},
-        {'c', CONVERT_CHARS, 0},    {'s', CONVERT_WORD, 0},     {'[', CONVERT_SET, 0},
-        {'n', CONVERT_COUNT, 0},    {'%', CONVERT_PERCENT, 0},
+        {'d', CONVERT_INTEGER, 10, SKIP | SCAN_SIGNED, BARE_INTEGER},
+        {'u', CONVERT_INTEGER, 10, SKIP, BARE_INTEGER},
+        {'i', CONVERT_INTEGER, 0, SKIP | SCAN_SIGNED, BARE_INTEGER},
+        {'o', CONVERT_INTEGER, 8, SKIP, BARE_INTEGER},
+        {'x', CONVERT_INTEGER, 16, SKIP, BARE_INTEGER},
+        {'X', CONVERT_INTEGER, 16, SKIP, BARE_INTEGER},
+        // A pointer's store depends on the host: never run bare.
+        {'p', CONVERT_INTEGER, 16, SKIP | SCAN_STORES_POINTER, BARE_NONE},
+        {'e', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
+        {'E', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
+        {'f', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
+        {'g', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
+        {'G', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
+        // 'c', '[' and 'n' take the input as it stands.
+        {'c', CONVERT_CHARS, 0, 0, BARE_NONE},
+        {'s', CONVERT_WORD, 0, SKIP, BARE_WORD},
+        {'[', CONVERT_SET, 0, 0, BARE_NONE},
+        {'n', CONVERT_COUNT, 0, 0, BARE_NONE},
+        {'%', CONVERT_PERCENT, 0, SKIP, BARE_NONE},
     };
     int known = 0;
     for (const Row &row : rows) {
@@ -88,9 +109,18 @@ TEST(ScanSpecParser, ConversionTable)
         EXPECT_EQ(conversion.kind, row.kind);
         if (row.kind == CONVERT_INTEGER)
             EXPECT_EQ(conversion.base, row.base);
+        EXPECT_EQ(conversion.flags, row.flags);
+        EXPECT_EQ(conversion.bare, row.bare);
     }
-    for (int byte = 0; byte < 256; ++byte)
-        known += ansi_scan_conversion(static_cast<unsigned char>(byte)).kind != CONVERT_IGNORED;
+    for (int byte = 0; byte < 256; ++byte) {
+        ScanConversion conversion = ansi_scan_conversion(static_cast<unsigned char>(byte));
+        known += conversion.kind != CONVERT_IGNORED;
+        // An ignored byte still skips white space, and is never bare.
+        if (conversion.kind == CONVERT_IGNORED) {
+            EXPECT_EQ(conversion.flags, SKIP) << byte;
+            EXPECT_EQ(conversion.bare, BARE_NONE) << byte;
+        }
+    }
     // Everything else ('F', 'a', 'S', 'C', 'Z', ...) is ignored.
     EXPECT_EQ(known, static_cast<int>(std::size(rows)));
 }
