@@ -262,25 +262,27 @@ T stored_as(const unsigned char *bytes)
     return value;
 }
 
+// An integer as its conversion reads it: signed, or in the conversion's
+// base, from what its row says.
 void print_integer(const ScanStep &step, const unsigned char *bytes)
 {
-    char conversion = static_cast<char>(step.spec.conversion);
-    if (conversion == 'p') {
+    unsigned kind = ansi_destination_kind(step);
+    if (kind == DESTINATION_POINTER) {
         uint64_t pointer = sizeof(void *) == 8 ? stored_as<uint64_t>(bytes) : stored_as<uint32_t>(bytes);
         std::printf("0x%llx", static_cast<unsigned long long>(pointer));
         return;
     }
-    bool is_short = step.spec.short_length && !step.spec.long_length;
+    bool is_short = kind == DESTINATION_SHORT;
     long long value = is_short ? stored_as<int16_t>(bytes) : stored_as<int32_t>(bytes);
     unsigned long long bits = is_short ? stored_as<uint16_t>(bytes) : stored_as<uint32_t>(bytes);
-    if (conversion == 'u')
-        std::printf("%llu", bits);
-    else if (conversion == 'o')
+    if (step.conversion.flags & SCAN_SIGNED)
+        std::printf("%lld", value);
+    else if (step.conversion.base == 8)
         std::printf("0%llo", bits);
-    else if (conversion == 'x' || conversion == 'X')
+    else if (step.conversion.base == 16)
         std::printf("0x%llx", bits);
     else
-        std::printf("%lld", value);
+        std::printf("%llu", bits);
 }
 
 // The specification as the format spells it, a scanset up to its ']'.

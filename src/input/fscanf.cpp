@@ -38,7 +38,7 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
 
     // Integers, the most common conversion, before the dispatch of the rest.
     if (conversion.kind == CONVERT_INTEGER)
-        return ansi_scan_integer(call, spec, conversion.base);
+        return ansi_scan_integer(call, spec, conversion.base, conversion.flags & SCAN_STORES_POINTER);
     switch (conversion.kind) {
     case CONVERT_IGNORED: break;
     case CONVERT_PERCENT:
@@ -115,7 +115,7 @@ int ansi_scan(ScanCall *call, const char *format)
             if (ansi_scan_conversion(static_cast<unsigned char>(p[1])).bare == BARE_INTEGER) {
                 constexpr ScanSpec spec = ansi_bare_scan_spec('d');
                 ansi_skip_input_space(input);
-                ScanOutcome outcome = ansi_scan_integer(call, &spec, ansi_scan_conversion(p[1]).base);
+                ScanOutcome outcome = ansi_scan_integer(call, &spec, ansi_scan_conversion(p[1]).base, false);
                 if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0))
                     return outcome == SCAN_FAILURE ? ansi_end_call(call) : call->assigned;
                 p += 2;
