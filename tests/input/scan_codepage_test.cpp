@@ -127,19 +127,13 @@ TEST(ScanCodePage932, RuntimeFormatIsCheckedAsTheReaderSplitsIt)
 // A source that hands each byte over as a signed char, as the reader
 // compares the format's own bytes.
 struct SignedSource {
-    std::string text;
-    std::size_t next = 0;
-    int pending = -1;
+    tarv::string_source bytes;
     int get()
     {
-        if (pending != -1) {
-            int ch = pending;
-            pending = -1;
-            return ch;
-        }
-        return next < text.size() ? static_cast<signed char>(text[next++]) : -1;
+        int ch = bytes.get();
+        return ch == -1 ? -1 : static_cast<signed char>(ch);
     }
-    void unget(int ch) { pending = ch; }
+    void unget(int ch) { bytes.unget(ch & 0xFF); }
 };
 
 // A literal format is checked while compiling for both splits of a byte from
@@ -164,14 +158,14 @@ TEST(ScanCodePage932, CheckedLiteralFormatsHoldInEitherSplit)
     const Row rows[] = {
         // Joined: "\x81%", '*', 'd', then %d reads 5. Alone: 0x81, then %*d
         // fails on the '%'.
-        {__LINE__, [](int *value) { SignedSource in{"\x81%*d5"}; return tarv::scan(in, "\x81%*d%d", value); }, 1, 5, 0, -1},
+        {__LINE__, [](int *value) { SignedSource in{tarv::string_source("\x81%*d5")}; return tarv::scan(in, "\x81%*d%d", value); }, 1, 5, 0, -1},
         // 0xE9 leads a character too: joined, both bytes before '%' take
         // their '%', and %n stores the 8 characters read.
-        {__LINE__, [](int *value) { SignedSource in{"\x81%*d\xE9%*s"}; return tarv::scan(in, "\x81%*d\xE9%*s%n", value); },
+        {__LINE__, [](int *value) { SignedSource in{tarv::string_source("\x81%*d\xE9%*s")}; return tarv::scan(in, "\x81%*d\xE9%*s%n", value); },
          0, 8, 0, -1},
         // A '%%' after the lead: joined, the second '%' starts "% ", a
         // conversion that takes nothing.
-        {__LINE__, [](int *value) { SignedSource in{"\x81%7"}; return tarv::scan(in, "\x81%% %d", value); }, 1, 7, 1, 7},
+        {__LINE__, [](int *value) { SignedSource in{tarv::string_source("\x81%7")}; return tarv::scan(in, "\x81%% %d", value); }, 1, 7, 1, 7},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.line);
@@ -185,7 +179,7 @@ TEST(ScanCodePage932, CheckedLiteralFormatsHoldInEitherSplit)
     // this locale reads without a conversion where 0xE9 and '%' join: at run
     // time the check refuses the destination then.
     int value = -1;
-    SignedSource in{"caf\xE9%d"};
+    SignedSource in{tarv::string_source("caf\xE9%d")};
     int result = tarv::scan(in, tarv::runtime("caf\xE9%d"), &value);
     EXPECT_EQ(result, std::mblen("\xE9%", MB_CUR_MAX) == 2 ? -1 : 0);
     EXPECT_EQ(value, -1);
