@@ -17,6 +17,10 @@
 // end of the input the reader walks the set's bytes as directives instead of
 // reading the set; ansi_parse_scanset reads the set itself.
 //
+// ansi_walk_scan_format walks those steps for a handler; the rule for a
+// walk that meets the end of the input, and the destinations a call may
+// take that follow from it, are stated once, further down.
+//
 // Which bytes start a multibyte character, and which bytes of 0x80 and above
 // are white space, depend on the run-time's current locale: the caller says,
 // through a Bytes policy with two members,
