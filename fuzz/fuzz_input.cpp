@@ -138,8 +138,7 @@ bool plan_destinations(Setup *setup, int *planned)
     bool only_text[MAX_DESTINATIONS];
     for (bool &text : only_text)
         text = true;
-    int most = ansi_every_destination(setup->format, bytes, MAX_DESTINATIONS, [&](int i, const ScanStep &step) {
-        Destination *destination = &setup->destinations[i];
+    int most = ansi_every_destination(setup->format, bytes, MAX_DESTINATIONS, [&](int first, int last, const ScanStep &step) {
         size_t size = 0;
         unsigned kind = ansi_destination_kind(step);
         switch (kind) {
@@ -150,9 +149,12 @@ bool plan_destinations(Setup *setup, int *planned)
         case DESTINATION_TEXT: size = at_most(step.spec.width, input_size) + 1; break;
         default: size = 4; break;  // int, float and the read count
         }
-        if (size > destination->size)
-            destination->size = size;
-        only_text[i] = only_text[i] && kind == DESTINATION_TEXT;
+        for (int i = first; i <= last; ++i) {
+            Destination *destination = &setup->destinations[i];
+            if (size > destination->size)
+                destination->size = size;
+            only_text[i] = only_text[i] && kind == DESTINATION_TEXT;
+        }
     });
     if (most < 0)
         return false;

@@ -270,7 +270,8 @@ inline constexpr bool points_to = std::is_pointer_v<D> && is_one_of<std::remove_
     PROBLEM(EndsInsideSpecification, format_ends_inside_a_conversion_specification)      \
     PROBLEM(UnclosedScanset, scanset_has_no_closing_bracket)                             \
     PROBLEM(EmptyScanset, scanset_is_empty_because_a_leading_bracket_closes_it)          \
-    PROBLEM(ScansetStartsWithPercent, scanset_starts_with_a_percent_sign)
+    PROBLEM(ScansetStartsWithPercent, scanset_starts_with_a_percent_sign)                 \
+    PROBLEM(LocaleSplit, has_a_byte_from_0x80_before_a_percent_sign_that_the_locale_may_join_with_it_so_pass_the_format_as_tarv_runtime)
 
 // The names in this namespace are the compile errors of a checked format:
 // the failing call reads, for example,
@@ -398,7 +399,7 @@ constexpr Problem print_kind(PrintArgument argument)
 // The kind of destination the reader stores through for a step, or None.
 constexpr Problem scan_kind(const ScanStep &step)
 {
-    const bool is_signed = step.spec.conversion == 'd' || step.spec.conversion == 'i';
+    const bool is_signed = (step.conversion.flags & SCAN_SIGNED) != 0;
     switch (ansi_destination_kind(step)) {
     case DESTINATION_INT: return is_signed ? Problem::NeedsIntPointer : Problem::NeedsIntOrUnsignedPointer;
     case DESTINATION_SHORT:
@@ -438,72 +439,135 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
     return arguments.finish();
 }
 
-// Follows the reader's walk through the reading the library itself uses
-// (tarvlib/input_format.hpp), so that widths, length letters, conversions
-// and scansets mean here exactly what they mean to the reader. While
-// compiling every byte of the format is taken on its own (a '%' is assumed
-// never to continue a multibyte character); for tarv::runtime the format is
-// read in the current locale, as the reader will read it.
-constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, int count)
-{
-    ArgumentCursor arguments{types, count, false};
-    if (!format)
-        return {Problem::EndsInsideSpecification};
-    const LocaleFormatBytes bytes;
-    for (const char *p = format;;) {
-        ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == SCAN_STEP_END)
-            break;
-        if (step.kind == SCAN_STEP_UNFINISHED)
-            return {Problem::EndsInsideSpecification};
-        p = step.next;
-        if (step.kind != SCAN_STEP_CONVERSION)
-            continue;
+// The checks' handler of the reader's walk: hands out a destination for
+// each conversion that takes one.
+struct ScanCheckWalk {
+    ArgumentCursor arguments;
+    FormatCheck check{};
+
+    constexpr bool directive(const ScanStep &) const { return true; }
+    constexpr bool conversion(const ScanStep &step, const char **next)
+    {
+        const char conversion = static_cast<char>(step.spec.conversion);
         if (step.conversion.kind == CONVERT_SET) {
             // At the end of the input the reader walks the set's bytes as
             // directives: from a '%' on they could take destinations.
-            if (*p == '%')
-                return {Problem::ScansetStartsWithPercent};
+            const char *set_start = *next;
+            if (*set_start == '%')
+                return fail({Problem::ScansetStartsWithPercent});
             ScanSet set{};
-            const char *after = ansi_parse_scanset(p, &set);
+            const char *after = ansi_parse_scanset(set_start, &set);
             if (!after)
-                return {Problem::UnclosedScanset};
-            if (after == p + (*p == '^' ? 2 : 1))
-                return {Problem::EmptyScanset};
-            p = after;
+                return fail({Problem::UnclosedScanset});
+            if (after == set_start + (*set_start == '^' ? 2 : 1))
+                return fail({Problem::EmptyScanset});
+            *next = after;
         }
-        const char conversion = static_cast<char>(step.spec.conversion);
         const Problem kind = scan_kind(step);
         if (kind == Problem::None)
-            continue;
+            return true;
         FormatCheck c = arguments.take(kind, conversion);
         if (c.problem == Problem::None && kind == Problem::NeedsCharPointer) {
             // An array must hold the most the reader may store: its width as
             // the reader reads it, however many digits.
-            std::size_t extent = types[arguments.next - 1].extent;
+            std::size_t extent = arguments.types[arguments.next - 1].extent;
             long long most = ansi_destination_bytes(step);
             if (extent != 0 && (most < 0 || static_cast<unsigned long long>(most) > extent))
                 c = {Problem::ArrayTooSmall, arguments.next, conversion};
         }
-        if (c.problem != Problem::None)
-            return c;
+        return c.problem == Problem::None || fail(c);
     }
-    if (FormatCheck c = arguments.finish(); c.problem != Problem::None)
-        return c;
+    constexpr void end(const ScanStep &step)
+    {
+        check = step.kind == SCAN_STEP_UNFINISHED ? FormatCheck{Problem::EndsInsideSpecification} : arguments.finish();
+    }
+    constexpr bool fail(FormatCheck problem)
+    {
+        check = problem;
+        return false;
+    }
+};
+
+// Follows the reader's walk with the reading the library itself uses
+// (tarvlib/input_format.hpp), so that widths, length letters, conversions
+// and scansets mean here exactly what they mean to the reader. Bytes says
+// how the format splits into characters (see check_scan below).
+template <class Bytes>
+constexpr FormatCheck check_scan_reading(const char *format, const Bytes &bytes, const ArgumentType *types, int count)
+{
+    ScanCheckWalk walk{{types, count, false}};
+    ansi_walk_scan_format(format, bytes, walk);
+    if (walk.check.problem != Problem::None)
+        return walk.check;
 
     // A number conversion that finds the input at its end takes no
     // destination, so an 'n' after it stores its int into a destination
     // meant for an earlier conversion (the other conversions take theirs
     // but store nothing there). Every destination an 'n' may take on some
-    // call must hold an int.
+    // call must hold an int. The ranges come in order, so the destinations
+    // already found to hold one are not looked at again.
     FormatCheck late;
-    ansi_every_destination(format, bytes, count, [&](int i, const ScanStep &step) {
+    int held_from = 0, held_to = -1;  // destinations known to hold an int
+    ansi_every_destination(format, bytes, count, [&](int first, int last, const ScanStep &step) {
         if (late.problem != Problem::None || ansi_destination_kind(step) != DESTINATION_COUNT)
             return;
-        if (!(types[i].fits & kind_bit(Problem::CountDoesNotFit)))
-            late = {Problem::CountDoesNotFit, i + 1, 'n'};
+        if (first < held_from || first > held_to + 1) {
+            held_from = first;
+            held_to = first - 1;
+        }
+        for (int i = held_to + 1; i <= last; ++i)
+            if (!(types[i].fits & kind_bit(Problem::CountDoesNotFit))) {
+                late = {Problem::CountDoesNotFit, i + 1, 'n'};
+                return;
+            }
+        if (last > held_to)
+            held_to = last;
     });
     return late;
+}
+
+// The reading while compiling: a byte from 0x80 on directly before a '%' is
+// read both alone and as the lead of a two-byte character with the '%', in
+// every mix, as the run-time's locale may split it either way. A format
+// whose readings do not all come to the same answer is refused, to be
+// checked with tarv::runtime in the locale it will be read in; so is one
+// with more such bytes than the mixes tried.
+constexpr FormatCheck check_scan_every_split(const char *format, const ArgumentType *types, int count)
+{
+    if (!format)
+        return {Problem::EndsInsideSpecification};
+    constexpr int most_leads = 8;
+    const char *leads[most_leads] = {};
+    int lead_count = 0;
+    for (const char *p = format; *p != '\0'; ++p)
+        if (ansi_is_lead_before_percent(p)) {
+            if (lead_count < most_leads)
+                leads[lead_count] = p;
+            ++lead_count;
+        }
+    const int tried = lead_count < most_leads ? lead_count : most_leads;
+    const FormatCheck alone = check_scan_reading(format, LeadByteSplit{leads, tried, 0}, types, count);
+    if (lead_count > most_leads)
+        return {Problem::LocaleSplit};
+    for (unsigned pairs = 1; pairs < 1u << tried; ++pairs) {
+        FormatCheck joined = check_scan_reading(format, LeadByteSplit{leads, tried, pairs}, types, count);
+        if (joined.problem != alone.problem || joined.argument != alone.argument ||
+            joined.conversion != alone.conversion)
+            return {Problem::LocaleSplit};
+    }
+    return alone;
+}
+
+// A literal format is checked while compiling, for every split a locale may
+// make; a tarv::runtime format when the call is made, in the current locale,
+// as the reader will read it.
+constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, int count)
+{
+    if (std::is_constant_evaluated())
+        return check_scan_every_split(format, types, count);
+    if (!format)
+        return {Problem::EndsInsideSpecification};
+    return check_scan_reading(format, LocaleFormatBytes{}, types, count);
 }
 
 // The raise functions below turn a FormatCheck into a call of its error

@@ -181,26 +181,31 @@ struct ConversionText {
     bool floating;
 };
 
+// The tool's handler of the reader's walk: the plain walk's conversions.
+struct PlainConversions {
+    const char *format;
+    std::vector<ConversionText> *conversions;
+
+    bool directive(const ScanStep &) const { return true; }
+    bool conversion(const ScanStep &step, const char **next) const
+    {
+        conversions->push_back({static_cast<size_t>(step.start - format), static_cast<size_t>(step.next - format),
+                                (step.conversion.flags & SCAN_SKIPS_SPACE) != 0, step.conversion.kind == CONVERT_FLOAT});
+        if (step.conversion.kind != CONVERT_SET)
+            return true;
+        ScanSet set;
+        *next = ansi_parse_scanset(*next, &set);
+        return *next != nullptr;
+    }
+    void end(const ScanStep &) const {}
+};
+
 std::vector<ConversionText> plain_conversions(const char *format)
 {
     std::vector<ConversionText> conversions;
-    const LocaleFormatBytes bytes;
-    for (const char *p = format;;) {
-        ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
-            return conversions;
-        p = step.next;
-        if (step.kind != SCAN_STEP_CONVERSION)
-            continue;
-        conversions.push_back({static_cast<size_t>(step.start - format), static_cast<size_t>(step.next - format),
-                               ansi_skips_space(step.conversion.kind), step.conversion.kind == CONVERT_FLOAT});
-        if (step.conversion.kind == CONVERT_SET) {
-            ScanSet set;
-            p = ansi_parse_scanset(p, &set);
-            if (!p)
-                return conversions;
-        }
-    }
+    PlainConversions walk{format, &conversions};
+    ansi_walk_scan_format(format, LocaleFormatBytes{}, walk);
+    return conversions;
 }
 
 // The conversion at which the call found the input at its end (from 0, on
@@ -243,25 +248,27 @@ T stored_as(const unsigned char *bytes)
     return value;
 }
 
+// An integer as its conversion reads it: signed, or in the conversion's
+// base, from what its row says.
 void print_integer(const ScanStep &step, const unsigned char *bytes)
 {
-    char conversion = static_cast<char>(step.spec.conversion);
-    if (conversion == 'p') {
+    unsigned kind = ansi_destination_kind(step);
+    if (kind == DESTINATION_POINTER) {
         uint64_t pointer = sizeof(void *) == 8 ? stored_as<uint64_t>(bytes) : stored_as<uint32_t>(bytes);
         std::printf("0x%llx", static_cast<unsigned long long>(pointer));
         return;
     }
-    bool is_short = step.spec.short_length && !step.spec.long_length;
+    bool is_short = kind == DESTINATION_SHORT;
     long long value = is_short ? stored_as<int16_t>(bytes) : stored_as<int32_t>(bytes);
     unsigned long long bits = is_short ? stored_as<uint16_t>(bytes) : stored_as<uint32_t>(bytes);
-    if (conversion == 'u')
-        std::printf("%llu", bits);
-    else if (conversion == 'o')
+    if (step.conversion.flags & SCAN_SIGNED)
+        std::printf("%lld", value);
+    else if (step.conversion.base == 8)
         std::printf("0%llo", bits);
-    else if (conversion == 'x' || conversion == 'X')
+    else if (step.conversion.base == 16)
         std::printf("0x%llx", bits);
     else
-        std::printf("%lld", value);
+        std::printf("%llu", bits);
 }
 
 // The specification as the format spells it, a scanset up to its ']'.
@@ -317,7 +324,7 @@ int tarv_command_scanf(int argc, char **argv)
     // may take it.
     const LocaleFormatBytes bytes;
     std::vector<size_t> sizes(MAX_DESTINATIONS, 0);
-    int most = ansi_every_destination(format, bytes, MAX_DESTINATIONS, [&](int i, const ScanStep &step) {
+    int most = ansi_every_destination(format, bytes, MAX_DESTINATIONS, [&](int first, int last, const ScanStep &step) {
         size_t size = sizeof(double) > sizeof(void *) ? sizeof(double) : sizeof(void *);
         unsigned kind = ansi_destination_kind(step);
         if (kind == DESTINATION_CHARS || kind == DESTINATION_TEXT) {
@@ -327,8 +334,8 @@ int tarv_command_scanf(int argc, char **argv)
                        ? bound
                        : static_cast<size_t>(most_bytes);
         }
-        if (size > sizes[static_cast<size_t>(i)])
-            sizes[static_cast<size_t>(i)] = size;
+        for (int i = first; i <= last; ++i)
+            sizes[static_cast<size_t>(i)] = std::max(sizes[static_cast<size_t>(i)], size);
     });
     if (most < 0)
         return tarv_usage_error("scanf handles formats that take at most 64 destinations");

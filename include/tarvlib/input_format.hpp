@@ -17,6 +17,10 @@
 // end of the input the reader walks the set's bytes as directives instead of
 // reading the set; ansi_parse_scanset reads the set itself.
 //
+// ansi_walk_scan_format walks those steps for a handler; the rule for a
+// walk that meets the end of the input, and the destinations a call may
+// take that follow from it, are stated once, further down.
+//
 // Which bytes start a multibyte character, and which bytes of 0x80 and above
 // are white space, depend on the run-time's current locale: the caller says,
 // through a Bytes policy with two members,
@@ -39,7 +43,6 @@ namespace tarv::detail {
 
 // ---------------------------------------------------------------- conversions
 
-// The kinds that skip input white space first come before the others.
 enum ScanConversionKind : unsigned char {
     CONVERT_IGNORED,  // unknown byte: only the white-space skip happens
     CONVERT_PERCENT,  // '%%': matches a '%' of the input
@@ -51,9 +54,27 @@ enum ScanConversionKind : unsigned char {
     CONVERT_COUNT,    // 'n'
 };
 
+// How the walk may run a conversion written bare, '%' and its byte alone:
+// with a constant specification, without reading a step.
+enum ScanBareKind : unsigned char {
+    BARE_NONE,     // read as a step
+    BARE_INTEGER,  // an integer stored in 32 bits
+    BARE_WORD,     // 's'
+};
+
+// What a conversion is, as bits of its row.
+enum : unsigned char {
+    SCAN_SKIPS_SPACE = 1u << 0,     // the walk skips input white space first
+    SCAN_SIGNED = 1u << 1,          // an integer read as a signed number ('d', 'i')
+    SCAN_STORES_POINTER = 1u << 2,  // an integer stored as a void* ('p')
+};
+
+// One row per conversion byte, four bytes, so that a row is one load.
 struct ScanConversion {
     ScanConversionKind kind;
-    unsigned char base;  // integers: 8, 10, 16, or 0 when the prefix decides
+    unsigned char base;   // integers: 8, 10, 16, or 0 when the prefix decides
+    unsigned char flags;  // SCAN_ bits
+    ScanBareKind bare;
 };
 
 struct ScanConversionTable {
@@ -63,23 +84,33 @@ struct ScanConversionTable {
 constexpr ScanConversionTable ansi_make_scan_conversions()
 {
     ScanConversionTable table{};
-    auto set = [&table](char conversion, ScanConversionKind kind, unsigned char base) {
-        table.entries[static_cast<unsigned char>(conversion)] = {kind, base};
+    // Every byte the reader does not know still skips white space.
+    for (ScanConversion &entry : table.entries)
+        entry.flags = SCAN_SKIPS_SPACE;
+    auto set = [&table](char conversion, ScanConversionKind kind, unsigned char base) -> ScanConversion & {
+        ScanConversion &entry = table.entries[static_cast<unsigned char>(conversion)];
+        entry.kind = kind;
+        entry.base = base;
+        return entry;
     };
     set('%', CONVERT_PERCENT, 0);
-    set('d', CONVERT_INTEGER, 10);
+    set('d', CONVERT_INTEGER, 10).flags |= SCAN_SIGNED;
     set('u', CONVERT_INTEGER, 10);
-    set('i', CONVERT_INTEGER, 0);
+    set('i', CONVERT_INTEGER, 0).flags |= SCAN_SIGNED;
     set('o', CONVERT_INTEGER, 8);
     set('x', CONVERT_INTEGER, 16);
     set('X', CONVERT_INTEGER, 16);
-    set('p', CONVERT_INTEGER, 16);
+    set('p', CONVERT_INTEGER, 16).flags |= SCAN_STORES_POINTER;
     for (const char *conversion = "eEfgG"; *conversion; ++conversion)
         set(*conversion, CONVERT_FLOAT, 0);
-    set('c', CONVERT_CHARS, 0);
-    set('s', CONVERT_WORD, 0);
-    set('[', CONVERT_SET, 0);
-    set('n', CONVERT_COUNT, 0);
+    set('c', CONVERT_CHARS, 0).flags = 0;
+    set('s', CONVERT_WORD, 0).bare = BARE_WORD;
+    set('[', CONVERT_SET, 0).flags = 0;
+    set('n', CONVERT_COUNT, 0).flags = 0;
+    // A bare integer whose store does not depend on the host.
+    for (ScanConversion &entry : table.entries)
+        if (entry.kind == CONVERT_INTEGER && !(entry.flags & SCAN_STORES_POINTER))
+            entry.bare = BARE_INTEGER;
     return table;
 }
 
@@ -88,13 +119,6 @@ inline constexpr ScanConversionTable ANSI_SCAN_CONVERSIONS = ansi_make_scan_conv
 constexpr ScanConversion ansi_scan_conversion(unsigned char conversion)
 {
     return ANSI_SCAN_CONVERSIONS.entries[conversion];
-}
-
-// Whether the walk skips input white space before the conversion runs.
-// Every kind but 'c', '[' and 'n': one comparison, by the order above.
-constexpr bool ansi_skips_space(ScanConversionKind kind)
-{
-    return kind < CONVERT_CHARS;
 }
 
 // ---------------------------------------------------------------- bytes
@@ -147,6 +171,34 @@ struct LocaleFormatBytes {
         return std::isspace(byte) != 0;
     }
 };
+
+// While compiling there is no locale to ask, and the run-time's may take a
+// byte from 0x80 on and the '%' after it as one two-byte character (code
+// page 932 under msvcrt does, whatever the second byte): the specification
+// that '%' starts is then gone. This policy reads each such lead byte, at
+// the positions listed, one way or the other: bit i of pairs says that
+// leads[i] starts a two-byte character with its '%'. Every other byte stands
+// alone, and only ASCII white space is white space, as the bytes a locale
+// reads otherwise change no step that takes a destination.
+struct LeadByteSplit {
+    const char *const *leads;
+    int count;
+    unsigned pairs;
+    constexpr int multibyte_length(const char *p) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (leads[i] == p)
+                return (pairs >> i) & 1u ? 2 : 0;
+        return 0;
+    }
+    constexpr bool is_space(unsigned char) const { return false; }
+};
+
+// Whether p is a byte that a locale may join with the '%' after it.
+constexpr bool ansi_is_lead_before_percent(const char *p)
+{
+    return static_cast<unsigned char>(p[0]) >= 0x80 && p[1] == '%';
+}
 
 // ---------------------------------------------------------------- specifications
 
@@ -421,14 +473,8 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
     return step;
 }
 
-// Whether p starts a bare conversion of the kind, '%' and the conversion
-// byte alone: no conversion byte continues a specification, so the step
-// read at p is that conversion with ansi_bare_scan_spec.
-constexpr bool ansi_is_bare_scan_conversion(const char *p, ScanConversionKind kind)
-{
-    return *p == '%' && ansi_scan_conversion(static_cast<unsigned char>(p[1])).kind == kind;
-}
-
+// A bare conversion's row is the whole of its specification: no byte with
+// a conversion of its own continues a specification.
 constexpr bool ansi_conversion_bytes_end_specifications()
 {
     for (int byte = 0; byte < 256; ++byte)
@@ -438,20 +484,34 @@ constexpr bool ansi_conversion_bytes_end_specifications()
 }
 static_assert(ansi_conversion_bytes_end_specifications());
 
-// Whether p starts a bare %s: 's' is the one byte of a word conversion.
-constexpr bool ansi_is_bare_scan_word(const char *p)
-{
-    return *p == '%' && p[1] == 's';
-}
+// ---------------------------------------------------------------- the walk
 
-constexpr bool ansi_words_are_s_alone()
+// The one walk over a format's steps, which the C++ checks, the tool, the
+// fuzz harness and the destination walks below drive, each with a handler
+// of its own ({fmt}'s parse_format_string is the model). The walk reads the
+// steps; the handler decides what each does and returns false to stop the
+// walk there:
+//   bool directive(const ScanStep &step)
+//       a literal run, a white-space byte or a multibyte character;
+//   bool conversion(const ScanStep &step, const char **next)
+//       *next is where the walk goes on, for a '[' the set's first byte: the
+//       handler moves it past the set when it reads the set;
+//   void end(const ScanStep &step)
+//       the end of the format, or a specification it cuts short.
+template <class Bytes, class Handler>
+constexpr void ansi_walk_scan_format(const char *p, const Bytes &bytes, Handler &handler)
 {
-    for (int byte = 0; byte < 256; ++byte)
-        if ((ANSI_SCAN_CONVERSIONS.entries[byte].kind == CONVERT_WORD) != (byte == 's'))
-            return false;
-    return true;
+    for (;;) {
+        ScanStep step = ansi_read_scan_step(p, bytes);
+        if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED) {
+            handler.end(step);
+            return;
+        }
+        p = step.next;
+        if (step.kind == SCAN_STEP_CONVERSION ? !handler.conversion(step, &p) : !handler.directive(step))
+            return;
+    }
 }
-static_assert(ansi_words_are_s_alone());
 
 // ---------------------------------------------------------------- destinations
 
@@ -474,7 +534,7 @@ constexpr unsigned ansi_destination_kind(const ScanStep &step)
         return 0;
     switch (step.conversion.kind) {
     case CONVERT_INTEGER:
-        if (step.spec.conversion == 'p')
+        if (step.conversion.flags & SCAN_STORES_POINTER)
             return DESTINATION_POINTER;
         return step.spec.short_length && !step.spec.long_length ? DESTINATION_SHORT : DESTINATION_INT;
     case CONVERT_FLOAT:
@@ -497,9 +557,17 @@ constexpr long long ansi_destination_bytes(const ScanStep &step)
     return step.spec.width < 0 ? -1 : static_cast<long long>(step.spec.width) + 1;
 }
 
-// Once the input has ended, the walk goes on only through conversions other
-// than '%%'; numbers take no destination then, the other conversions that
-// assign still take theirs (and store nothing but a read count).
+// ---------------------------------------------------------------- the end of the input
+
+// What the reader does with a step once the input has ended, the one
+// statement of that rule: every destination walk below follows it, and the
+// reader's conversions each keep it where they test for the end.
+//   - A literal, white-space or multibyte byte, or '%%', ends the call.
+//   - Any other conversion lets the walk go on: a number takes no
+//     destination; 'c', 's', '[' and 'n' still take theirs when they
+//     assign ('n' stores the read count there, the others nothing).
+//   - A '[' goes on at the first byte of its set, whose bytes are then
+//     walked as directives (ScanStep::next is that byte already).
 constexpr bool ansi_goes_on_at_end(const ScanStep &step)
 {
     return step.kind == SCAN_STEP_CONVERSION && step.conversion.kind != CONVERT_PERCENT;
@@ -511,128 +579,159 @@ constexpr bool ansi_takes_at_end(const ScanStep &step)
            step.conversion.kind != CONVERT_FLOAT;
 }
 
+// The walk of ansi_walk_destinations, as a handler of the one walk.
+template <class Visit>
+struct DestinationWalk {
+    int end_at;
+    Visit *visit;
+    int conversions = 0;
+    int destination = 0;
+    bool at_end = false;
+
+    constexpr bool directive(const ScanStep &) const { return !at_end; }
+    constexpr bool conversion(const ScanStep &step, const char **next)
+    {
+        // The input ends as this conversion starts: the directives before
+        // it all matched.
+        if (!at_end && conversions++ == end_at)
+            at_end = true;
+        if (at_end && !ansi_goes_on_at_end(step))
+            return false;
+        bool takes = at_end ? ansi_takes_at_end(step) : ansi_destination_kind(step) != 0;
+        if (takes && !(*visit)(destination++, step))
+            return false;
+        if (step.conversion.kind == CONVERT_SET && !at_end) {
+            ScanSet set{};
+            *next = ansi_parse_scanset(*next, &set);
+            return *next != nullptr;
+        }
+        return true;
+    }
+    constexpr void end(const ScanStep &) const {}
+};
+
 // Walks the destinations of the call that finds the input at its end when
 // the conversion numbered end_at (from 0, on the plain walk) starts, after
 // its white-space skip; -1: the input does not end before the format does.
 // Calls visit(destination, step) for each destination, numbered from 0 in
 // the order the call takes them; visit returns false to stop the walk.
 //
-// Up to end_at the walk is the plain one: every conversion that assigns
-// takes its destination and a '[' reads its set. From end_at on, a number
-// conversion takes nothing, 'c', 's', '[' and 'n' still take theirs, a '['
-// goes on at the first byte of its set, and the first literal, white-space
-// or multibyte byte or '%%' ends the call. The walk stops where the format
-// does, or where the plain walk would fail (an unclosed set).
+// Up to end_at the walk is the plain one: every directive matches, every
+// conversion that assigns takes its destination and a '[' reads its set.
+// From the conversion end_at on, the rule above applies. The walk stops
+// where the format does, or where the plain walk would fail (an unclosed
+// set).
 template <class Bytes, class Visit>
 constexpr void ansi_walk_destinations(const char *format, const Bytes &bytes, int end_at, Visit visit)
 {
-    int conversion = 0;
-    int destination = 0;
-    bool at_end = end_at == 0;
-    for (const char *p = format;;) {
-        ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
-            return;
-        if (at_end && !ansi_goes_on_at_end(step))
-            return;
-        if (step.kind != SCAN_STEP_CONVERSION) {
-            p = step.next;
-            continue;
-        }
-        bool takes = at_end ? ansi_takes_at_end(step) : ansi_destination_kind(step) != 0;
-        if (takes && !visit(destination++, step))
-            return;
-        p = step.next;
-        if (step.conversion.kind == CONVERT_SET && !at_end) {
-            ScanSet set{};
-            p = ansi_parse_scanset(p, &set);
-            if (!p)
-                return;
-        }
-        if (!at_end && ++conversion == end_at)
-            at_end = true;
-    }
+    DestinationWalk<Visit> walk{end_at, &visit};
+    ansi_walk_scan_format(format, bytes, walk);
 }
 
-// Advances a cursor of the plain walk by one step, counting the
-// destinations it takes; null once the plain walk has stopped.
-template <class Bytes>
-constexpr const char *ansi_plain_step(const char *p, const Bytes &bytes, int *taken)
-{
-    ScanStep step = ansi_read_scan_step(p, bytes);
-    if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED)
-        return nullptr;
-    if (step.kind != SCAN_STEP_CONVERSION)
-        return step.next;
-    *taken += ansi_destination_kind(step) != 0;
-    if (step.conversion.kind != CONVERT_SET)
-        return step.next;
-    ScanSet set{};
-    return ansi_parse_scanset(step.next, &set);
-}
+// The walks at the end of the input that went on into a set's bytes,
+// holding first to last destinations, for ansi_every_destination.
+template <class Take>
+struct SetWalkAtEnd {
+    Take *take;
+    int first, last;
+    bool over = false;
+
+    constexpr bool directive(const ScanStep &) const { return false; }
+    constexpr bool conversion(const ScanStep &step, const char **)
+    {
+        if (!ansi_goes_on_at_end(step))
+            return false;
+        if (ansi_takes_at_end(step)) {
+            if (!(*take)(first, last, step)) {
+                over = true;
+                return false;
+            }
+            ++first;
+            ++last;
+        }
+        return true;
+    }
+    constexpr void end(const ScanStep &) const {}
+};
+
+// The plain walk of ansi_every_destination, with the walks at the end of
+// the input that go along with it.
+template <class Bytes, class Take>
+struct EveryDestinationWalk {
+    const Bytes *bytes;
+    Take *take;
+    int taken = 0;     // the plain walk's destinations so far
+    int fewest = 0;    // the fewest held by a walk at the end arriving here
+    bool run = false;  // walks at the end arrive at the next step
+    bool over = false;
+
+    constexpr bool directive(const ScanStep &)
+    {
+        run = false;
+        return true;
+    }
+    constexpr bool conversion(const ScanStep &step, const char **next)
+    {
+        if (!run)
+            fewest = taken;
+        const bool plain_takes = ansi_destination_kind(step) != 0;
+        const bool end_takes = ansi_takes_at_end(step);
+        if (end_takes ? !(*take)(fewest, taken, step) : plain_takes && !(*take)(taken, taken, step)) {
+            over = true;
+            return false;
+        }
+        fewest += end_takes;
+        taken += plain_takes;
+        run = ansi_goes_on_at_end(step);
+        if (step.conversion.kind != CONVERT_SET)
+            return true;
+        if (run) {
+            SetWalkAtEnd<Take> inside{take, fewest, taken};
+            ansi_walk_scan_format(*next, *bytes, inside);
+            if (inside.over) {
+                over = true;
+                return false;
+            }
+        }
+        run = false;
+        ScanSet set{};
+        *next = ansi_parse_scanset(*next, &set);
+        return *next != nullptr;
+    }
+    constexpr void end(const ScanStep &) const {}
+};
 
 // Every destination any call with this format may take, whatever the input:
-// visit(destination, step) is called for every conversion that may take
-// that destination on some call (the same pair may come more than once).
-// Returns the most destinations one call may take, or -1 once a call could
-// take more than limit (the walk then stops).
+// visit(first, last, step) says that the conversion step may take each of
+// the destinations first to last on some call (a step may come more than
+// once). Returns the most destinations one call may take, or -1 once a call
+// could take more than limit (the walk then stops).
 //
 // The calls are the plain walk and, for each of its conversions, the walk
-// that finds the input at its end there. Such a walk that arrives at a later
-// conversion of the plain walk having taken as many destinations as the
-// plain walk has there goes on exactly as the walk that meets the end at
-// that conversion, so it stops: the work stays near the format's length
-// times the destinations a call can take.
+// that meets the end of the input there. Those that met it at the
+// conversions of one unbroken run (no directive but conversions between
+// them) arrive together at each later conversion of the run, holding every
+// count of destinations from the fewest (the walk that met it first) up to
+// the plain walk's own: each step raises both ends by what it takes, and a
+// number, which only the plain walk takes, opens the range by one. So one
+// pass over the format gives every pair, in time linear in its length. A
+// walk that goes into a set's bytes is followed there on its own; it stops
+// at the set's first byte unless that byte is a '%'.
 template <class Bytes, class Visit>
 constexpr int ansi_every_destination(const char *format, const Bytes &bytes, int limit, Visit visit)
 {
     int most = 0;
-    bool over = false;
-    auto take = [&](int destination, const ScanStep &step) {
-        if (destination >= limit) {
-            over = true;
+    auto take = [&](int first, int last, const ScanStep &step) {
+        if (last >= limit)
             return false;
-        }
-        if (destination + 1 > most)
-            most = destination + 1;
-        visit(destination, step);
+        if (last + 1 > most)
+            most = last + 1;
+        visit(first, last, step);
         return true;
     };
-    // The walk that meets the end at the conversion at start, after taken
-    // destinations.
-    auto walk_at_end = [&](const char *start, int taken) {
-        const char *plain = start;
-        int plain_taken = taken;
-        int destination = taken;
-        for (const char *p = start;;) {
-            if (p != start) {
-                while (plain && plain < p)
-                    plain = ansi_plain_step(plain, bytes, &plain_taken);
-                if (plain == p && plain_taken == destination)
-                    return;
-            }
-            ScanStep step = ansi_read_scan_step(p, bytes);
-            if (!ansi_goes_on_at_end(step))
-                return;
-            if (ansi_takes_at_end(step) && !take(destination++, step))
-                return;
-            p = step.next;
-        }
-    };
-
-    int taken = 0;
-    for (const char *p = format; p;) {
-        ScanStep step = ansi_read_scan_step(p, bytes);
-        if (step.kind == SCAN_STEP_CONVERSION) {
-            walk_at_end(p, taken);
-            if (over)
-                return -1;
-            if (ansi_destination_kind(step) != 0 && !take(taken, step))
-                return -1;
-        }
-        p = ansi_plain_step(p, bytes, &taken);
-    }
-    return most;
+    EveryDestinationWalk<Bytes, decltype(take)> walk{&bytes, &take};
+    ansi_walk_scan_format(format, bytes, walk);
+    return walk.over ? -1 : most;
 }
 
 }  // namespace tarv::detail

@@ -33,12 +33,12 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
     // The conversion by value, so that it need not be read back from the
     // step after the white-space skip.
     const ScanConversion conversion = step.conversion;
-    if (ansi_skips_space(conversion.kind))
+    if (conversion.flags & SCAN_SKIPS_SPACE)
         ansi_skip_input_space(input);
 
     // Integers, the most common conversion, before the dispatch of the rest.
     if (conversion.kind == CONVERT_INTEGER)
-        return ansi_scan_integer(call, spec, conversion.base);
+        return ansi_scan_integer(call, spec, conversion.base, conversion.flags & SCAN_STORES_POINTER);
     switch (conversion.kind) {
     case CONVERT_IGNORED: break;
     case CONVERT_PERCENT:
@@ -46,7 +46,6 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
             return SCAN_FAILURE;
         ansi_read_next(input);
         break;
-    case CONVERT_INTEGER: break;  // converted above
     case CONVERT_FLOAT: return ansi_scan_float(call, spec);
     case CONVERT_CHARS: return ansi_scan_chars(call, spec);
     case CONVERT_WORD: return ansi_scan_word(call, spec);
@@ -60,6 +59,7 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
         return outcome;
     }
     case CONVERT_COUNT: return ansi_scan_count(call, spec);
+    default: break;  // integers, converted above
     }
     return SCAN_NEXT_DIRECTIVE;
 }
@@ -107,24 +107,24 @@ int ansi_scan(ScanCall *call, const char *format)
     for (;;) {
         const unsigned char byte = static_cast<unsigned char>(*p);
         if (byte == '%') {
-            // A bare integer conversion (%d, %x, ...) runs the integer body
-            // with a constant bare specification, where the width, length and
-            // store tests fold away. A bare %p, whose store depends on the
-            // host, takes the step.
-            if (ansi_is_bare_scan_conversion(p, CONVERT_INTEGER) && p[1] != 'p') {
-                constexpr ScanSpec bare = ansi_bare_scan_spec('d');
+            // A conversion written bare, as its row says: an integer (%d,
+            // %x, ...) runs the integer body with a constant bare
+            // specification, where the width, length and store tests fold
+            // away; a %s likewise, with no width to count down. A bare %p,
+            // whose store depends on the host, takes the step.
+            if (ansi_scan_conversion(static_cast<unsigned char>(p[1])).bare == BARE_INTEGER) {
+                constexpr ScanSpec spec = ansi_bare_scan_spec('d');
                 ansi_skip_input_space(input);
-                ScanOutcome outcome = ansi_scan_integer(call, &bare, ansi_scan_conversion(p[1]).base);
+                ScanOutcome outcome = ansi_scan_integer(call, &spec, ansi_scan_conversion(p[1]).base, false);
                 if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0))
                     return outcome == SCAN_FAILURE ? ansi_end_call(call) : call->assigned;
                 p += 2;
                 continue;
             }
-            // A bare %s likewise, with no width to count down.
-            if (ansi_is_bare_scan_word(p)) {
-                constexpr ScanSpec bare = ansi_bare_scan_spec('s');
+            if (ansi_scan_conversion(static_cast<unsigned char>(p[1])).bare == BARE_WORD) {
+                constexpr ScanSpec spec = ansi_bare_scan_spec('s');
                 ansi_skip_input_space(input);
-                if (__builtin_expect(ansi_scan_word(call, &bare) != SCAN_NEXT_DIRECTIVE, 0))
+                if (__builtin_expect(ansi_scan_word(call, &spec) != SCAN_NEXT_DIRECTIVE, 0))
                     return ansi_end_call(call);
                 p += 2;
                 continue;

@@ -12,15 +12,16 @@
 using tarv::detail::ansi_bare_scan_spec;
 using tarv::detail::ansi_is_ascii_literal;
 using tarv::detail::ansi_is_ascii_space;
-using tarv::detail::ansi_is_bare_scan_conversion;
-using tarv::detail::ansi_is_bare_scan_word;
 using tarv::detail::ansi_parse_scan_spec;
 using tarv::detail::ansi_parse_scanset;
 using tarv::detail::ansi_read_scan_step;
 using tarv::detail::ansi_scan_conversion;
-using tarv::detail::ansi_skips_space;
+using tarv::detail::ansi_walk_scan_format;
 using tarv::detail::ScanConversion;
+using tarv::detail::ScanBareKind;
 using tarv::detail::ScanConversionKind;
+using tarv::detail::BARE_INTEGER;
+using tarv::detail::BARE_WORD;
 using tarv::detail::ScanSet;
 using tarv::detail::ScanSpec;
 using tarv::detail::ScanStep;
@@ -40,3 +41,6 @@ using tarv::detail::SCAN_STEP_SPACE;
 using tarv::detail::SCAN_STEP_UNFINISHED;
 
 using tarv::detail::LocaleFormatBytes;
+using tarv::detail::SCAN_SIGNED;
+using tarv::detail::SCAN_SKIPS_SPACE;
+using tarv::detail::SCAN_STORES_POINTER;

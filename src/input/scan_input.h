@@ -1,7 +1,9 @@
 // The input side of one formatted-input call: the host's reader and
 // unreader, the one-character lookahead and the read count. Nothing but the
 // functions of this file calls the host's callbacks or touches the count;
-// the character loops of the text fields live here for that reason.
+// the one character loop of every field, words, scansets, digits and
+// floating-point numbers alike (ansi_take_field), lives here for that
+// reason.
 #pragma once
 
 #include <cctype>
@@ -70,7 +72,8 @@ inline int ansi_stored_read_count(const ScanInput *input)
     return input->read_count > INT_MAX ? INT_MAX : static_cast<int>(input->read_count);
 }
 
-// The character loop of every field: words, scansets and digits. The first
+// The character loop of every field: words, scansets, digits and
+// floating-point numbers. The first
 // character (the lookahead) is already known to belong; each one taken is
 // stored (with a destination), then the next is read, and the field ends
 // once the width is used up or at a character that does not belong. The

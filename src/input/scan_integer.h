@@ -203,15 +203,17 @@ inline uintptr_t ansi_pointer_value(const ScannedInteger *field)
     return static_cast<uintptr_t>(field->negative ? 0 - field->magnitude : field->magnitude);
 }
 
-inline void ansi_store_integer(void *destination, const ScanSpec *spec, const ScannedInteger *field)
+// stores_pointer: the conversion's row says it stores a void*, always whole.
+inline void ansi_store_integer(void *destination, const ScanSpec *spec, bool stores_pointer,
+                               const ScannedInteger *field)
 {
-    if (spec->conversion == 'p' && sizeof(void *) > sizeof(int32_t)) {
+    if (stores_pointer && sizeof(void *) > sizeof(int32_t)) {
         uintptr_t pointer = ansi_pointer_value(field);
         std::memcpy(destination, &pointer, sizeof pointer);
         return;
     }
     int32_t value = ansi_clamped_value(field);
-    if (spec->short_length && !spec->long_length && spec->conversion != 'p') {
+    if (spec->short_length && !spec->long_length && !stores_pointer) {
         int16_t low = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value)));
         std::memcpy(destination, &low, sizeof low);
     } else {
@@ -221,7 +223,8 @@ inline void ansi_store_integer(void *destination, const ScanSpec *spec, const Sc
 
 // A field that is empty or a lone sign converts nothing, and neither does
 // one whose first byte after the sign is a digit only the locale knows.
-inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, const ScannedInteger *field)
+inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, bool stores_pointer,
+                                       const ScannedInteger *field)
 {
     if (!field->converts)
         return SCAN_FAILURE;
@@ -230,12 +233,13 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, con
     void *destination = ansi_next_destination(call);
     if (!destination)
         return SCAN_FAILURE;
-    ansi_store_integer(destination, spec, field);
+    ansi_store_integer(destination, spec, stores_pointer, field);
     ++call->assigned;
     return SCAN_NEXT_DIRECTIVE;
 }
 
-[[gnu::always_inline]] inline ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base)
+[[gnu::always_inline]] inline ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base,
+                                                            bool stores_pointer)
 {
     ScanInput *input = &call->input;
     if (input->lookahead == -1)
@@ -258,7 +262,7 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, con
     if (base == 10 && static_cast<unsigned>(input->lookahead) - '1' < 9) {
         if (__builtin_expect(ansi_take_unchecked_digits<10>(input, &field, room) == ANSI_UNCHECKED_DIGITS<10>, 0))
             ansi_take_more_decimal_digits(input, &field, spec->width);
-        return ansi_finish_integer(call, spec, &field);
+        return ansi_finish_integer(call, spec, stores_pointer, &field);
     }
 
     if (room > 0 && input->lookahead == '0') {
@@ -292,5 +296,5 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, con
     } else {
         ansi_take_digits<8>(input, &field, room);
     }
-    return ansi_finish_integer(call, spec, &field);
+    return ansi_finish_integer(call, spec, stores_pointer, &field);
 }

@@ -1,5 +1,6 @@
-// Numeric fields: integers in bases 8, 10 and 16 (or as their prefix says),
-// and decimal floating-point numbers.
+// Floating-point fields: the decimal numbers of 'e', 'E', 'f', 'g' and 'G',
+// and their conversion as strtod makes it in the C locale. (Integer fields
+// are compiled into the walk, in scan_integer.h.)
 #include <cfloat>
 #include <cstdint>
 #include <cstdlib>
@@ -170,51 +171,44 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
         --room;
     }
 
-    // The reader, the stream and the character stay in registers through
-    // the loop, as in the text fields' loop; every character taken is
-    // followed by a read, and the end of the input belongs to no field, so
-    // the reader is not called after it has returned -1. On the way it
-    // gathers what the exact conversion needs, so that the field is not
-    // read again: the digits' sum in a register, and the positions of the
-    // point and the exponent mark where they are met.
-    GetCharFn reader = input->reader;
-    void *stream = input->stream;
-    int ch = input->lookahead;
+    // The field goes through the input record's field loop, like every
+    // other field. On the way its test gathers what the exact conversion
+    // needs, so that the field is not read again: the digits' sum, and the
+    // positions of the point and the exponent mark where they are met.
     char *const first = field + length;
-    char *const end = first + room;
-    char *out = first;
     FloatDigits digits;
     uint64_t sum = 0;
-    while (out < end) {
+    char *at = first;  // where the character being tested would go
+    auto belongs = [&](int ch) {
         // Unsigned, as a reader may return any int, INT_MIN included.
         unsigned digit = static_cast<unsigned>(ch) - '0';
         if (digit < 10) {
             sum = sum * 10 + digit;
         } else if (ch == '.' && !digits.point && !digits.exponent_mark) {
-            digits.point = out;
+            digits.point = at;
         } else if ((ch == 'e' || ch == 'E') && !digits.exponent_mark) {
-            digits.exponent_mark = out;
+            digits.exponent_mark = at;
             digits.mantissa = sum;
             sum = 0;
-            ch = 'e';
-        } else if ((ch == '+' || ch == '-') && digits.exponent_mark && out == digits.exponent_mark + 1) {
+        } else if ((ch == '+' || ch == '-') && digits.exponent_mark && at == digits.exponent_mark + 1) {
         } else if (ansi_is_digit(ch)) {
             // A digit of the locale beyond ASCII belongs to the field, but
             // strtod stops there.
             digits.beyond_ascii = true;
         } else {
-            break;
+            return false;
         }
-        *out++ = static_cast<char>(ch);
-        ch = reader(stream, 0);
-    }
-    input->lookahead = ch;
-    input->read_count += (out - first) - (ch == -1);
+        ++at;
+        return true;
+    };
+    char *out = first;
+    if (room > 0 && belongs(input->lookahead))
+        out += ansi_take_field<true, true>(input, first, static_cast<unsigned>(room), belongs);
     // Nothing after the sign, or nothing after the exponent mark and its
     // sign, is no number.
     if (out == first)
         return SCAN_FAILURE;
-    if (digits.exponent_mark && (out[-1] == 'e' || out[-1] == '+' || out[-1] == '-'))
+    if (digits.exponent_mark && (out[-1] == 'e' || out[-1] == 'E' || out[-1] == '+' || out[-1] == '-'))
         return SCAN_FAILURE;
     length = static_cast<int>(out - field);
     if (digits.exponent_mark)

@@ -28,6 +28,14 @@ FormatCheck scan_check(const char *format)
     return tarv::detail::check_scan(format, types.data(), sizeof...(A));
 }
 
+// The check a literal format gets while compiling, run here directly.
+template <class... A>
+FormatCheck scan_split_check(const char *format)
+{
+    static constexpr auto types = tarv::detail::argument_types<A...>();
+    return tarv::detail::check_scan_every_split(format, types.data(), sizeof...(A));
+}
+
 struct CheckCase {
     int line;
     FormatCheck (*check)(const char *);
@@ -184,6 +192,48 @@ void run(const CheckCase *cases, size_t n)
 
 TEST(FormatCheck, Print) { run(print_cases, std::size(print_cases)); }
 TEST(FormatCheck, Scan) { run(scan_cases, std::size(scan_cases)); }
+
+// While compiling, a byte from 0x80 on directly before a '%' is read alone
+// and joined with the '%' into one character, as a locale may read it.
+const CheckCase split_cases[] = {
+    // The two readings take different destinations: "\x81", "%%", 'd' take
+    // none; "\x81%" and "%d" take an int.
+    {__LINE__, scan_split_check<>, "\x81%%d", Problem::LocaleSplit, 0, 0},
+    {__LINE__, scan_split_check<int *>, "\x81%%d", Problem::LocaleSplit, 0, 0},
+    {__LINE__, scan_split_check<int *>, "\x81%d", Problem::LocaleSplit, 0, 0},
+    {__LINE__, scan_split_check<>, "\x81%d", Problem::LocaleSplit, 0, 0},
+    // Joined, the '%' leaves a lone '%' at the end: a specification cut short.
+    {__LINE__, scan_split_check<>, "\x81\x81%%", Problem::LocaleSplit, 0, 0},
+    // Readings that take the same destinations either way.
+    {__LINE__, scan_split_check<>, "\x81%*d", Problem::None, 0, 0},
+    {__LINE__, scan_split_check<int *>, "\x81%*d%d", Problem::None, 0, 0},
+    {__LINE__, scan_split_check<int *>, "\x81%*d\xE9%*s%n", Problem::None, 0, 0},
+    // Readings that all fail alike report that failure.
+    {__LINE__, scan_split_check<int *>, "\x81%*d%s", Problem::NeedsCharPointer, 1, 's'},
+    // Bytes from 0x80 on anywhere else split no specification.
+    {__LINE__, scan_split_check<int *>, "\xE9 %d\xE9", Problem::None, 0, 0},
+    {__LINE__, scan_split_check<char *>, "%[\xE9%]", Problem::None, 0, 0},
+    // More such bytes than the mixes tried.
+    {__LINE__, scan_split_check<>, "\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d", Problem::None, 0, 0},
+    {__LINE__, scan_split_check<>, "\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d",
+     Problem::LocaleSplit, 0, 0},
+    {__LINE__, scan_split_check<>, nullptr, Problem::EndsInsideSpecification, 0, 0},
+};
+
+TEST(FormatCheck, ScanSplitsWhileCompiling) { run(split_cases, std::size(split_cases)); }
+
+// Mixes of joined and lone bytes: "\x81%%d" joined takes an int that
+// "\x81%d" joined gives back, so reading both bytes the same way, either
+// way, takes one int; each mix of the two takes two or none.
+TEST(FormatCheck, ScanSplitsTryEveryMix)
+{
+    EXPECT_EQ(scan_split_check<int *>("\x81%%d\x81%d").problem, Problem::LocaleSplit);
+    EXPECT_EQ(scan_split_check<int *>("%d").problem, Problem::None);
+    // At run time the current locale alone decides: in "C" every byte
+    // stands alone.
+    EXPECT_EQ(scan_check<int *>("\x81%%d\x81%d").problem, Problem::None);
+    EXPECT_EQ(scan_check<>("\x81%%d").problem, Problem::None);
+}
 
 // Which kinds of argument each type is of, exactly: a kind's test that is
 // too wide or too narrow shows here even where no check row reaches it.

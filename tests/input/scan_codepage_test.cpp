@@ -124,4 +124,65 @@ TEST(ScanCodePage932, RuntimeFormatIsCheckedAsTheReaderSplitsIt)
     EXPECT_EQ(value, -1);
 }
 
+// A source that hands each byte over as a signed char, as the reader
+// compares the format's own bytes.
+struct SignedSource {
+    tarv::string_source bytes;
+    int get()
+    {
+        int ch = bytes.get();
+        return ch == -1 ? -1 : static_cast<signed char>(ch);
+    }
+    void unget(int ch) { bytes.unget(ch & 0xFF); }
+};
+
+// A literal format is checked while compiling for both splits of a byte from
+// 0x80 before a '%': alone, and joined with the '%' as code page 932 may
+// join it. The formats below compile because both splits take the same
+// destinations; here the run-time's own split decides what is read, and
+// only the destinations passed are ever stored.
+TEST(ScanCodePage932, CheckedLiteralFormatsHoldInEitherSplit)
+{
+    CodePage932 locale;
+    if (!locale.active)
+        GTEST_SKIP() << "no code-page-932 locale (.932, ja_JP.SJIS) in this run-time";
+    std::mblen(nullptr, 0);
+    const bool pair = std::mblen("\x81%", MB_CUR_MAX) == 2;
+
+    struct Row {
+        int line;
+        int (*call)(int *value);
+        int joined_result, joined_value;  // 0x81 and '%' one character
+        int alone_result, alone_value;
+    };
+    const Row rows[] = {
+        // Joined: "\x81%", '*', 'd', then %d reads 5. Alone: 0x81, then %*d
+        // fails on the '%'.
+        {__LINE__, [](int *value) { SignedSource in{tarv::string_source("\x81%*d5")}; return tarv::scan(in, "\x81%*d%d", value); }, 1, 5, 0, -1},
+        // 0xE9 leads a character too: joined, both bytes before '%' take
+        // their '%', and %n stores the 8 characters read.
+        {__LINE__, [](int *value) { SignedSource in{tarv::string_source("\x81%*d\xE9%*s")}; return tarv::scan(in, "\x81%*d\xE9%*s%n", value); },
+         0, 8, 0, -1},
+        // A '%%' after the lead: joined, the second '%' starts "% ", a
+        // conversion that takes nothing.
+        {__LINE__, [](int *value) { SignedSource in{tarv::string_source("\x81%7")}; return tarv::scan(in, "\x81%% %d", value); }, 1, 7, 1, 7},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line);
+        int value = -1;
+        int result = row.call(&value);
+        EXPECT_EQ(result, pair ? row.joined_result : row.alone_result);
+        EXPECT_EQ(value, pair ? row.joined_value : row.alone_value);
+    }
+
+    // The format the check refuses while compiling, "caf\xE9%d", is one that
+    // this locale reads without a conversion where 0xE9 and '%' join: at run
+    // time the check refuses the destination then.
+    int value = -1;
+    SignedSource in{tarv::string_source("caf\xE9%d")};
+    int result = tarv::scan(in, tarv::runtime("caf\xE9%d"), &value);
+    EXPECT_EQ(result, std::mblen("\xE9%", MB_CUR_MAX) == 2 ? -1 : 0);
+    EXPECT_EQ(value, -1);
+}
+
 } // namespace

@@ -72,14 +72,35 @@ TEST(ScanSpecParser, Table)
 
 TEST(ScanSpecParser, ConversionTable)
 {
-    struct Row { char conversion; ScanConversionKind kind; int base; };
+    using tarv::detail::BARE_INTEGER;
+    using tarv::detail::BARE_NONE;
+    using tarv::detail::BARE_WORD;
+    using tarv::detail::ScanBareKind;
+    using tarv::detail::SCAN_SIGNED;
+    using tarv::detail::SCAN_SKIPS_SPACE;
+    using tarv::detail::SCAN_STORES_POINTER;
+    constexpr unsigned SKIP = SCAN_SKIPS_SPACE;
+    struct Row { char conversion; ScanConversionKind kind; int base; unsigned flags; ScanBareKind bare; };
     const Row rows[] = {
-        {'d', CONVERT_INTEGER, 10}, {'u', CONVERT_INTEGER, 10}, {'i', CONVERT_INTEGER, 0},
-        {'o', CONVERT_INTEGER, 8},  {'x', CONVERT_INTEGER, 16}, {'X', CONVERT_INTEGER, 16},
-        {'p', CONVERT_INTEGER, 16}, {'e', CONVERT_FLOAT, 0},    {'E', CONVERT_FLOAT, 0},
-        {'f', CONVERT_FLOAT, 0},    {'g', CONVERT_FLOAT, 0},    {'G', CONVERT_FLOAT, 0},
-        {'c', CONVERT_CHARS, 0},    {'s', CONVERT_WORD, 0},     {'[', CONVERT_SET, 0},
-        {'n', CONVERT_COUNT, 0},    {'%', CONVERT_PERCENT, 0},
+        {'d', CONVERT_INTEGER, 10, SKIP | SCAN_SIGNED, BARE_INTEGER},
+        {'u', CONVERT_INTEGER, 10, SKIP, BARE_INTEGER},
+        {'i', CONVERT_INTEGER, 0, SKIP | SCAN_SIGNED, BARE_INTEGER},
+        {'o', CONVERT_INTEGER, 8, SKIP, BARE_INTEGER},
+        {'x', CONVERT_INTEGER, 16, SKIP, BARE_INTEGER},
+        {'X', CONVERT_INTEGER, 16, SKIP, BARE_INTEGER},
+        // A pointer's store depends on the host: never run bare.
+        {'p', CONVERT_INTEGER, 16, SKIP | SCAN_STORES_POINTER, BARE_NONE},
+        {'e', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
+        {'E', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
+        {'f', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
+        {'g', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
+        {'G', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
+        // 'c', '[' and 'n' take the input as it stands.
+        {'c', CONVERT_CHARS, 0, 0, BARE_NONE},
+        {'s', CONVERT_WORD, 0, SKIP, BARE_WORD},
+        {'[', CONVERT_SET, 0, 0, BARE_NONE},
+        {'n', CONVERT_COUNT, 0, 0, BARE_NONE},
+        {'%', CONVERT_PERCENT, 0, SKIP, BARE_NONE},
     };
     int known = 0;
     for (const Row &row : rows) {
@@ -88,9 +109,18 @@ TEST(ScanSpecParser, ConversionTable)
         EXPECT_EQ(conversion.kind, row.kind);
         if (row.kind == CONVERT_INTEGER)
             EXPECT_EQ(conversion.base, row.base);
+        EXPECT_EQ(conversion.flags, row.flags);
+        EXPECT_EQ(conversion.bare, row.bare);
     }
-    for (int byte = 0; byte < 256; ++byte)
-        known += ansi_scan_conversion(static_cast<unsigned char>(byte)).kind != CONVERT_IGNORED;
+    for (int byte = 0; byte < 256; ++byte) {
+        ScanConversion conversion = ansi_scan_conversion(static_cast<unsigned char>(byte));
+        known += conversion.kind != CONVERT_IGNORED;
+        // An ignored byte still skips white space, and is never bare.
+        if (conversion.kind == CONVERT_IGNORED) {
+            EXPECT_EQ(conversion.flags, SKIP) << byte;
+            EXPECT_EQ(conversion.bare, BARE_NONE) << byte;
+        }
+    }
     // Everything else ('F', 'a', 'S', 'C', 'Z', ...) is ignored.
     EXPECT_EQ(known, static_cast<int>(std::size(rows)));
 }
@@ -378,6 +408,11 @@ const WalkCase walk_cases[] = {
     {__LINE__, "%d%s x%n", 1, "ds"},
     {__LINE__, "%d%d%n", 1, "dn"},
     {__LINE__, "%d%%%n", 1, "d"},
+    // The directives before that conversion matched while input remained.
+    {__LINE__, "ab%n", 0, "n"},
+    {__LINE__, "%dx%n", 1, "dn"},
+    {__LINE__, "%d %n%d%n", 1, "dnn"},
+    {__LINE__, "%d %n%d%n", 2, "dnn"},
     // A set met at the end walks its own bytes as directives.
     {__LINE__, "%[%n%n]%n", -1, "[n"},
     {__LINE__, "%[%n%n]%n", 0, "[nn"},
@@ -401,14 +436,17 @@ TEST(ScanDestinations, EveryWalk)
 {
     // Per destination, the conversions that may take it.
     auto every = [](const char *format, int limit, std::vector<std::string> *takers) {
-        return ansi_every_destination(format, ScanFormatBytes{}, limit, [&](int i, const ScanStep &step) {
-            if (static_cast<size_t>(i) >= takers->size())
-                takers->resize(static_cast<size_t>(i) + 1);
-            std::string &t = (*takers)[static_cast<size_t>(i)];
-            char c = static_cast<char>(step.spec.conversion);
-            if (t.find(c) == std::string::npos) {
-                t += c;
-                std::sort(t.begin(), t.end());
+        return ansi_every_destination(format, ScanFormatBytes{}, limit, [&](int first, int last, const ScanStep &step) {
+            EXPECT_LE(first, last);
+            for (int i = first; i <= last; ++i) {
+                if (static_cast<size_t>(i) >= takers->size())
+                    takers->resize(static_cast<size_t>(i) + 1);
+                std::string &t = (*takers)[static_cast<size_t>(i)];
+                char c = static_cast<char>(step.spec.conversion);
+                if (t.find(c) == std::string::npos) {
+                    t += c;
+                    std::sort(t.begin(), t.end());
+                }
             }
         });
     };
@@ -424,6 +462,19 @@ TEST(ScanDestinations, EveryWalk)
     EXPECT_EQ(every((quiet + "%c").c_str(), 8, &takers), 3);
     EXPECT_EQ(takers, (std::vector<std::string>{"cd", "cd", "c"}));
     takers.clear();
+    // A count after numbers may take the destination of any of them; a
+    // literal breaks the run, a count before the numbers takes its own.
+    EXPECT_EQ(every("%n%d%*d%d%c%n x%d%n", 16, &takers), 7);
+    EXPECT_EQ(takers, (std::vector<std::string>{"n", "cd", "cdn", "cn", "n", "dn", "n"}));
+    takers.clear();
+    // Every conversion a number, then a count: one pass, however long.
+    std::string numbers;
+    for (int i = 0; i < 50000; ++i)
+        numbers += "%d";
+    EXPECT_EQ(every((numbers + "%n").c_str(), 60000, &takers), 50001);
+    EXPECT_EQ(takers.front(), "dn");
+    EXPECT_EQ(takers.back(), "n");
+    takers.clear();
     std::string set33 = "%[";
     for (int i = 0; i < 33; ++i)
         set33 += "%n";
@@ -438,7 +489,7 @@ TEST(ScanDestinations, EveryWalk)
 // The reading runs while compiling, as the C++ checks need it.
 constexpr int most_destinations(const char *format)
 {
-    return ansi_every_destination(format, ScanFormatBytes{}, 64, [](int, const ScanStep &) {});
+    return ansi_every_destination(format, ScanFormatBytes{}, 64, [](int, int, const ScanStep &) {});
 }
 static_assert(most_destinations("%d%[%n%n]") == 4);
 static_assert(most_destinations("%1000000s") == 1);

@@ -54,6 +54,11 @@ check number_at_end_shifts_count 0 '7 ' 'result 1\n%d 7\n%n 2\n' '^$' '%d%d%c%n'
 # takes the number's destination.
 check lone_sign_at_end 0 '1 -' 'result 1\n%d 1\n%n 3\n' '^$' '%d%lf%n%c'
 check signed_number_at_end 0 '1 -2' 'result 2\n%d 1\n%lf -2\n%n 4\n' '^$' '%d%lf%n%c'
+# The directives before the conversion at which the input ends all matched:
+# the stores after them are the library's, '%n' included.
+check count_after_literal_at_end 0 'ab' 'result 0\n%n 2\n' '^$' 'ab%n'
+check count_after_number_and_literal 0 '5x' 'result 1\n%d 5\n%n 2\n' '^$' '%dx%n'
+check counts_after_space_at_end 0 '5 ' 'result 1\n%d 5\n%n 2\n%n 2\n' '^$' '%d %n%d%n'
 many="%[$(printf '%%n%.0s' {1..64})]"
 check too_many_destinations 2 '' '' 'at most 64 destinations' "$many"
 

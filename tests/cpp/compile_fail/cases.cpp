@@ -155,6 +155,10 @@ void calls(const char *text_from_elsewhere)
     tarv::scan(in, "%7[%d]", word);
 #elif defined(CASE_scan_ends_inside_specification) // expect: format_ends_inside_a_conversion_specification()
     tarv::scan(in, "%d %*5l", &count);
+#elif defined(CASE_scan_lead_byte_joins_percent) // expect: has_a_byte_from_0x80_before_a_percent_sign_that_the_locale_may_join_with_it_so_pass_the_format_as_tarv_runtime()
+    tarv::scan(in, "\x81%%d");
+#elif defined(CASE_scan_lead_byte_hides_conversion) // expect: has_a_byte_from_0x80_before_a_percent_sign_that_the_locale_may_join_with_it_so_pass_the_format_as_tarv_runtime()
+    tarv::scan(in, "caf\xE9%d", &count);
 #elif defined(CASE_scan_not_a_source) // expect: character_source
     tarv::scan(out, "%d", &count);
 #elif defined(CASE_runtime_temporary_string) // expect: use of deleted function 'tarv::runtime_format tarv::runtime(std::string&&)'
@@ -179,6 +183,8 @@ void calls(const char *text_from_elsewhere)
     tarv::print(out, known_format, 1, "x");
     static constexpr char known_array[] = "%7s";
     tarv::scan(in, known_array, word);
+    // A byte from 0x80 before a '%' that any split reads alike.
+    tarv::scan(in, "\x81%*d%d", &count);
     tarv::print(out, "%f %e %E %g %G %5.2lf %d", 1);
     tarv::print(out, "%% %5%% %q %*k %F", 3);
     tarv::print([](int) { return 0; }, "%d", 1);
