@@ -11,8 +11,9 @@
 //
 // Everything here is constexpr and allocates nothing. The one thing a
 // compile-time reading cannot know is the locale of the call: while
-// compiling, no byte starts a multibyte character, so a '%' is taken to
-// never continue one (true of UTF-8 and the common double-byte encodings).
+// compiling, no byte starts a multibyte character. The print check
+// (tarvlib.hpp) therefore also follows the other reading of each byte that
+// may lead a two-byte character.
 //
 // Adding a conversion: one row in ansi_make_output_conversions below, and
 // its conversion in src/output.
