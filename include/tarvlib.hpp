@@ -498,22 +498,29 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
     ArgumentCursor arguments{types, count, true};
     if (!format)
         return {Problem::EndsInsideSpecification};
-    for (const char *p = format; *p != '\0';) {
-        const OutputStep step = ansi_read_output_step(p);
-        p = step.end;
+    FormatCheck found;
+    ansi_walk_output_format(format, [&](const OutputStep &step, const char *) {
         if (step.kind == OUTPUT_STEP_CONVERSION && step.parsed.spec.conversion == '\0')
-            return {Problem::EndsInsideSpecification};
-        if (FormatCheck c = take_print_arguments(step, arguments); c.problem != Problem::None)
-            return c;
-    }
+            found = {Problem::EndsInsideSpecification};
+        else
+            found = take_print_arguments(step, arguments);
+        return found.problem == Problem::None;
+    });
+    if (found.problem != Problem::None)
+        return found;
     if (FormatCheck c = arguments.finish(); c.problem != Problem::None)
         return c;
     // At run time the reading knows the locale, and there is one way.
     if (std::is_constant_evaluated()) {
-        PrintPath path{format, {types, count, true}};
-        while (*path.p != '\0')
-            if (!follow_print_step(path, 0))
-                return {Problem::SplitByLocale};
+        ArgumentCursor taken{types, count, true};
+        const bool agree = ansi_walk_output_format(format, [&](const OutputStep &step, const char *start) {
+            if (may_lead_two_bytes(start) && !splits_agree(start, taken, 1))
+                return false;
+            take_print_arguments(step, taken);  // all of them fit: the walk above took them
+            return true;
+        });
+        if (!agree)
+            return {Problem::SplitByLocale};
     }
     return {};
 }
