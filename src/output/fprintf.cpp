@@ -96,7 +96,9 @@ TARV_EXPORT int TARV_CDECL tarv_ANSIfprintf(PutCharFn sink, void *stream, const 
     OutputSink out{sink, stream, 0};
     va_list cursor;
     va_copy(cursor, *args);
-    // Start every call from the initial multibyte shift state.
+    // Every call resets the run-time's shared mblen shift state, which a
+    // host may rely on. The walk itself measures the format's characters
+    // without that state (tarvlib/multibyte.hpp).
     std::mblen(nullptr, 0);
     bool accepted = ansi_walk(&out, format, &cursor);
     va_end(cursor);
