@@ -742,6 +742,14 @@ struct ArgumentList {
     static constexpr std::array<ArgumentType, sizeof...(Args) + 1> types = argument_types<Args...>();
 };
 
+// Whether a check is the print check. (Told by the template's arguments:
+// comparing function addresses while compiling is not a constant
+// expression under some sanitizers.)
+template <auto Check>
+inline constexpr bool checks_print = false;
+template <>
+inline constexpr bool checks_print<check_print> = true;
+
 // Arguments are numbered up to one past the last (a missing one).
 template <class List, bool Printing>
 constexpr void raise(const FormatCheck &check)
@@ -904,7 +912,7 @@ public:
         : text_(format_error::format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime(text))
     {
         using List = detail::ArgumentList<Args...>;
-        detail::raise<List, Check == &detail::check_print>(Check(text_, List::types.data(), List::count));
+        detail::raise<List, detail::checks_print<Check>>(Check(text_, List::types.data(), List::count));
     }
     basic_checked_format(runtime_format format) : text_(format.text)
     {
