@@ -449,7 +449,7 @@ constexpr FormatCheck take_print_arguments(const OutputStep &step, ArgumentCurso
 // %d. Such a format is followed both ways from every such byte, until the
 // two readings meet at one step with the same arguments taken; it is
 // accepted only when each way takes arguments the types fit, and the same
-// number of them.
+// number of them, and no way ends inside a specification.
 struct PrintPath {
     const char *p;
     ArgumentCursor arguments;
@@ -488,6 +488,10 @@ constexpr bool follow_print_step(PrintPath &path, int depth)
         return false;
     const OutputStep step = ansi_read_output_step(path.p);
     path.p = step.end;
+    // A reading that ends inside a specification is refused, as the format
+    // is when read in that locale at run time.
+    if (step.kind == OUTPUT_STEP_CONVERSION && step.parsed.spec.conversion == '\0')
+        return false;
     return take_print_arguments(step, path.arguments).problem == Problem::None;
 }
 

@@ -285,7 +285,8 @@ constexpr CompiledCheckCase split_cases[] = {
     // Both readings take the same arguments.
     {__LINE__, print_check_while_compiling<int, int>("%d\x82\xa0%d"), Problem::None, 0},
     {__LINE__, print_check_while_compiling<int>("\xc3\xa9t\xc3\xa9 %d \xe2\x82\xac"), Problem::None, 0},
-    {__LINE__, print_check_while_compiling<>("\x81%%%%"), Problem::None, 0},
+    // As a pair, 0x81 and '%' leave a '%' that ends the format.
+    {__LINE__, print_check_while_compiling<>("\x81%%%%"), Problem::SplitByLocale, 0},
     {__LINE__, print_check_while_compiling<>("\x81"), Problem::None, 0},
 };
 

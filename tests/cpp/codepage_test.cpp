@@ -48,8 +48,9 @@ TEST(PrintCodePage932, RuntimeFormatsAreCheckedAsTheWriterSplitsThem)
         {__LINE__, "\x81%%d|%%d", -1, "", 6, "\x81%5|%d"},
         {__LINE__, "\x81%d", 3, "\x81%d", -1, ""},
         {__LINE__, "%d\x81%d", -1, "", 4, "5\x81%d"},
-        {__LINE__, "\x81%%%%", 4, "\x81%%%", -1, ""},
-        {__LINE__, "\x81" "a\x82%d", 4, "\x81" "a\x82%d", -1, ""},
+        // The pair leaves a '%' that ends the format: refused either way.
+        {__LINE__, "\x81%%%%", -1, "", -1, ""},
+        {__LINE__, "\x81" "a\x82%d", 5, "\x81" "a\x82%d", -1, ""},
     };
     for (const SplitCase &row : rows) {
         SCOPED_TRACE(row.line);

@@ -99,6 +99,8 @@ void calls(const char *text_from_elsewhere)
     tarv::print(out, "%d\xe0%s", 1, "a");
 #elif defined(CASE_print_lead_byte_after_lead_byte) // expect: format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
     tarv::print(out, "\x81" "a\x82%d", 1);
+#elif defined(CASE_print_lead_byte_leaves_lone_percent) // expect: format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
+    tarv::print(out, "\x81%%%%");
 #elif defined(CASE_print_lead_byte_same_count_other_kind) // expect: format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
     tarv::print(out, "\x81%s%d", "a", 1);
 #elif defined(CASE_scan_format_in_local_array) // expect: format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime
@@ -196,7 +198,6 @@ void calls(const char *text_from_elsewhere)
     // Read as two-byte characters or byte by byte, these take the same
     // arguments: a character before a conversion, '%' pairs either way.
     tarv::print(out, "%d\x82\xa0%d \xc3\xa9t\xc3\xa9 %s \xe2\x82\xac", 1, 2, "x");
-    tarv::print(out, "\x81%%%%");
     tarv::print([](int) { return 0; }, "%d", 1);
     tarv::print(tarv::file_sink(stdout), tarv::runtime(text_from_elsewhere), big, 1.5);
     tarv::scan(in, "");
