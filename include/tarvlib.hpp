@@ -503,7 +503,9 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
     if (!format)
         return {Problem::EndsInsideSpecification};
     FormatCheck found;
-    ansi_walk_output_format(format, [&](const OutputStep &step, const char *) {
+    bool splits = false;
+    ansi_walk_output_format(format, [&](const OutputStep &step, const char *start) {
+        splits = splits || may_lead_two_bytes(start);
         if (step.kind == OUTPUT_STEP_CONVERSION && step.parsed.spec.conversion == '\0')
             found = {Problem::EndsInsideSpecification};
         else
@@ -514,8 +516,10 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
         return found;
     if (FormatCheck c = arguments.finish(); c.problem != Problem::None)
         return c;
-    // At run time the reading knows the locale, and there is one way.
-    if (std::is_constant_evaluated()) {
+    // At run time the reading knows the locale, and there is one way. A
+    // format with no byte that may lead a two-byte character has one way
+    // too.
+    if (std::is_constant_evaluated() && splits) {
         ArgumentCursor taken{types, count, true};
         const bool agree = ansi_walk_output_format(format, [&](const OutputStep &step, const char *start) {
             if (may_lead_two_bytes(start) && !splits_agree(start, taken, 1))

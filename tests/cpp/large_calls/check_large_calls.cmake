@@ -4,7 +4,7 @@
 # the 256 levels to which clang limits the nesting of an expression).
 # Inputs: COMPILER, INCLUDE_DIR, OUTPUT_DIR.
 cmake_minimum_required(VERSION 3.25)
-set(kinds "%d" "%5s" "%-3x" "%c" "%%" "%*d" "%.2u" "%p" "%e" "%q" "%hn" "%#o")
+set(kinds "%d" "%5s" "%-3x" "%c" "%5%" "%*d" "%.2u" "%p" "%e" "%q" "%hn" "%#o")
 # The arguments each kind takes; "-" for none.
 set(values "1" "\"a\"" "2u" "'c'" "-" "3, 4" "5u" "nullptr" "-" "-" "&count_short" "6u")
 set(format "")
