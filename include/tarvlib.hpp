@@ -305,6 +305,7 @@ struct extra_argument {
 #define TARV_HPP_DECLARE_ERROR(problem, error) void error();
 TARV_HPP_FORMAT_PROBLEMS(TARV_HPP_DECLARE_ERROR)
 #undef TARV_HPP_DECLARE_ERROR
+void an_argument_does_not_fit_the_format();
 
 // The one name here that is defined: a checked format is read through it to
 // its terminator first, so that a format whose address or bytes are only
@@ -770,6 +771,9 @@ constexpr void raise(const FormatCheck &check)
     TARV_HPP_FORMAT_PROBLEMS(TARV_HPP_RAISE)
 #undef TARV_HPP_RAISE
     raise_arguments<List, Printing, 1, List::count + 2>(check);
+    // Reached only if the narrowing above missed the byte that names the
+    // problem: the call must still not compile.
+    format_error::an_argument_does_not_fit_the_format();
 }
 
 // Each argument reaches the library as exactly one int-sized or pointer value.
