@@ -8,7 +8,7 @@
 //   then        the format, up to the first NUL byte
 //   then        the argument pool
 //
-// The harness reads the format step by step with the writer's own reading
+// The harness walks the format with the writer's own walk and reading
 // (tarvlib/output_format.hpp) and supplies one argument of the right kind
 // for every argument a step takes: '*' widths and precisions, integers, characters, pointers, strings
 // (into the data, or null) and count destinations. A run checks that
@@ -112,9 +112,9 @@ intptr_t int_argument(FuzzBytes *pool)
 // false when the format takes too many.
 bool collect_arguments(Setup *setup, FuzzBytes *pool, const char *text, size_t text_size)
 {
-    for (const char *p = setup->format; *p != '\0';) {
-        const OutputStep step = ansi_read_output_step(p);
-        p = step.end;
+    // The harness's handler of the writer's walk: an argument for each one
+    // a step takes.
+    return ansi_walk_output_format(setup->format, [&](const OutputStep &step, const char *) {
         PrintArgument needs[3];
         const int need_count = ansi_step_arguments(step, needs);
         for (int i = 0; i < need_count; ++i) {
@@ -153,8 +153,8 @@ bool collect_arguments(Setup *setup, FuzzBytes *pool, const char *text, size_t t
             if (!add_argument(setup, value))
                 return false;
         }
-    }
-    return true;
+        return true;
+    });
 }
 
 struct Outcome {

@@ -51,10 +51,19 @@
 //   and a scanset starting with '%' (at the end of input the reader would walk
 //   the set's bytes as directives).
 // The print check reads a format with the writer's own reading of it. While
-// compiling, the locale of the call is unknown, so the checks take a '%' byte
-// to never continue a multibyte character of the format, which holds for
-// UTF-8 and the common double-byte encodings; for tarv::runtime both checks
-// read the format in the current locale, as the library will.
+// compiling, the locale of the call is unknown: a byte 0x80 or above that
+// starts a step may be a character of its own or lead a two-byte character
+// that takes the next byte, even a '%', with it (code page 932 on Windows).
+// The print check follows both readings, and refuses a format whose readings
+// take different arguments with
+//     format_error::format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
+// The scan check takes a '%' byte to never continue a multibyte character of
+// the format, which holds for UTF-8 and the common double-byte encodings.
+// For tarv::runtime both checks read the format in the current locale, as
+// the library will.
+//
+// Calls of hundreds of arguments and formats of a thousand conversions
+// compile in a few seconds.
 //
 // Streams. A sink is anything callable as int(int): it receives each byte as
 // 0 to 255 and returns -1 to refuse it, which ends the call with -1. A source
@@ -186,11 +195,14 @@ concept character_source = line_source<S> && requires(S &s, int ch) { s.unget(ch
 //      stops the check with a FormatCheck: the kind's Problem, the argument's
 //      number (counted from 1 after the format) and the conversion byte ('*'
 //      for a '*' width or precision).
-//   3. raise<Count>(check) turns that number and byte, known only as values,
-//      into template arguments: it compares them with every possible number
-//      and every conversion byte, and where both match it calls
-//      raise_argument<2, 'd'>, which calls the Problem's error function,
+//   3. raise<List, Printing>(check) turns that number and byte, known only
+//      as values, into template arguments: it compares them with every
+//      possible number and with every conversion byte that can refuse that
+//      argument's type, and where both match it calls raise_argument<2, 'd'>,
+//      which calls the Problem's error function,
 //      format_error::argument<2, 'd'>::needs_an_integer_of_at_most_32_bits().
+//      Narrowing the bytes by the type keeps a call of hundreds of arguments
+//      quick to compile.
 //   4. The error functions are declared only, never defined, and are not
 //      constexpr. A call to one cannot be part of a constant expression, so
 //      the consteval constructor fails, and the compiler's message names the
@@ -270,8 +282,8 @@ inline constexpr bool points_to = std::is_pointer_v<D> && is_one_of<std::remove_
     PROBLEM(EndsInsideSpecification, format_ends_inside_a_conversion_specification)      \
     PROBLEM(UnclosedScanset, scanset_has_no_closing_bracket)                             \
     PROBLEM(EmptyScanset, scanset_is_empty_because_a_leading_bracket_closes_it)          \
-    PROBLEM(ScansetStartsWithPercent, scanset_starts_with_a_percent_sign)                 \
-    PROBLEM(LocaleSplit, has_a_byte_from_0x80_before_a_percent_sign_that_the_locale_may_join_with_it_so_pass_the_format_as_tarv_runtime)
+    PROBLEM(ScansetStartsWithPercent, scanset_starts_with_a_percent_sign)                \
+    PROBLEM(SplitByLocale, format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime)
 
 // The names in this namespace are the compile errors of a checked format:
 // the failing call reads, for example,
@@ -293,6 +305,7 @@ struct extra_argument {
 #define TARV_HPP_DECLARE_ERROR(problem, error) void error();
 TARV_HPP_FORMAT_PROBLEMS(TARV_HPP_DECLARE_ERROR)
 #undef TARV_HPP_DECLARE_ERROR
+void an_argument_does_not_fit_the_format();
 
 // The one name here that is defined: a checked format is read through it to
 // its terminator first, so that a format whose address or bytes are only
@@ -415,6 +428,74 @@ constexpr Problem scan_kind(const ScanStep &step)
 }
 
 
+// Hands out an argument for each one the step takes.
+constexpr FormatCheck take_print_arguments(const OutputStep &step, ArgumentCursor &arguments)
+{
+    PrintArgument needs[3] = {};
+    const int need_count = ansi_step_arguments(step, needs);
+    for (int i = 0; i < need_count; ++i) {
+        const bool star = needs[i] == ARGUMENT_WIDTH || needs[i] == ARGUMENT_PRECISION;
+        FormatCheck c = arguments.take(print_kind(needs[i]), star ? '*' : step.parsed.spec.conversion);
+        if (c.problem != Problem::None)
+            return c;
+    }
+    return {};
+}
+
+// While compiling, the locale of the call is unknown, and the writer's
+// reading takes every byte on its own. Where the call's locale has
+// two-byte characters, a byte 0x80 or above that starts a step may instead
+// lead a character that takes the next byte with it, even a '%' (code page
+// 932 in Windows' run-time does so): "\x81%%d" is then that character and a
+// %d. Such a format is followed both ways from every such byte, until the
+// two readings meet at one step with the same arguments taken; it is
+// accepted only when each way takes arguments the types fit, and the same
+// number of them, and no way ends inside a specification.
+struct PrintPath {
+    const char *p;
+    ArgumentCursor arguments;
+};
+
+// Readings nested deeper than this are not followed: the format is refused.
+inline constexpr int MOST_NESTED_SPLITS = 8;
+
+constexpr bool may_lead_two_bytes(const char *p)
+{
+    return static_cast<unsigned char>(p[0]) >= 0x80 && p[1] != '\0';
+}
+
+constexpr bool follow_print_step(PrintPath &path, int depth);
+
+// The byte at p read alone and as a lead byte.
+constexpr bool splits_agree(const char *p, const ArgumentCursor &arguments, int depth)
+{
+    if (depth == MOST_NESTED_SPLITS)
+        return false;
+    PrintPath alone{ansi_read_output_step(p).end, arguments};
+    PrintPath lead{p + 2, arguments};
+    while (alone.p != lead.p) {
+        PrintPath &behind = alone.p < lead.p ? alone : lead;
+        if (!follow_print_step(behind, depth))
+            return false;
+    }
+    return alone.arguments.next == lead.arguments.next;
+}
+
+// The step at path.p, read the writer's way, after both readings of its
+// first byte have been followed where it may lead.
+constexpr bool follow_print_step(PrintPath &path, int depth)
+{
+    if (may_lead_two_bytes(path.p) && !splits_agree(path.p, path.arguments, depth + 1))
+        return false;
+    const OutputStep step = ansi_read_output_step(path.p);
+    path.p = step.end;
+    // A reading that ends inside a specification is refused, as the format
+    // is when read in that locale at run time.
+    if (step.kind == OUTPUT_STEP_CONVERSION && step.parsed.spec.conversion == '\0')
+        return false;
+    return take_print_arguments(step, path.arguments).problem == Problem::None;
+}
+
 // Reads the format with the writer's own reading (tarvlib/output_format.hpp)
 // and hands out an argument for each one a step takes.
 constexpr FormatCheck check_print(const char *format, const ArgumentType *types, int count)
@@ -422,21 +503,35 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
     ArgumentCursor arguments{types, count, true};
     if (!format)
         return {Problem::EndsInsideSpecification};
-    for (const char *p = format; *p != '\0';) {
-        const OutputStep step = ansi_read_output_step(p);
-        p = step.end;
+    FormatCheck found;
+    bool splits = false;
+    ansi_walk_output_format(format, [&](const OutputStep &step, const char *start) {
+        splits = splits || may_lead_two_bytes(start);
         if (step.kind == OUTPUT_STEP_CONVERSION && step.parsed.spec.conversion == '\0')
-            return {Problem::EndsInsideSpecification};
-        PrintArgument needs[3] = {};
-        const int need_count = ansi_step_arguments(step, needs);
-        for (int i = 0; i < need_count; ++i) {
-            const bool star = needs[i] == ARGUMENT_WIDTH || needs[i] == ARGUMENT_PRECISION;
-            FormatCheck c = arguments.take(print_kind(needs[i]), star ? '*' : step.parsed.spec.conversion);
-            if (c.problem != Problem::None)
-                return c;
-        }
+            found = {Problem::EndsInsideSpecification};
+        else
+            found = take_print_arguments(step, arguments);
+        return found.problem == Problem::None;
+    });
+    if (found.problem != Problem::None)
+        return found;
+    if (FormatCheck c = arguments.finish(); c.problem != Problem::None)
+        return c;
+    // At run time the reading knows the locale, and there is one way. A
+    // format with no byte that may lead a two-byte character has one way
+    // too.
+    if (std::is_constant_evaluated() && splits) {
+        ArgumentCursor taken{types, count, true};
+        const bool agree = ansi_walk_output_format(format, [&](const OutputStep &step, const char *start) {
+            if (may_lead_two_bytes(start) && !splits_agree(start, taken, 1))
+                return false;
+            take_print_arguments(step, taken);  // all of them fit: the walk above took them
+            return true;
+        });
+        if (!agree)
+            return {Problem::SplitByLocale};
     }
-    return arguments.finish();
+    return {};
 }
 
 // The checks' handler of the reader's walk: hands out a destination for
@@ -548,12 +643,12 @@ constexpr FormatCheck check_scan_every_split(const char *format, const ArgumentT
     const int tried = lead_count < most_leads ? lead_count : most_leads;
     const FormatCheck alone = check_scan_reading(format, LeadByteSplit{leads, tried, 0}, types, count);
     if (lead_count > most_leads)
-        return {Problem::LocaleSplit};
+        return {Problem::SplitByLocale};
     for (unsigned pairs = 1; pairs < 1u << tried; ++pairs) {
         FormatCheck joined = check_scan_reading(format, LeadByteSplit{leads, tried, pairs}, types, count);
         if (joined.problem != alone.problem || joined.argument != alone.argument ||
             joined.conversion != alone.conversion)
-            return {Problem::LocaleSplit};
+            return {Problem::SplitByLocale};
     }
     return alone;
 }
@@ -572,42 +667,108 @@ constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, 
 
 // The raise functions below turn a FormatCheck into a call of its error
 // function; see "How a checked format becomes a compile error" above.
-template <int Argument, char Conversion>
+// Only the problems in Problems are looked for.
+template <int Argument, char Conversion, unsigned Problems>
 constexpr void raise_argument(Problem problem)
 {
-#define TARV_HPP_RAISE(kind, error, ...) \
-    if (problem == Problem::kind)        \
-        format_error::argument<Argument, Conversion>::error();
+#define TARV_HPP_RAISE(kind, error, ...)                                  \
+    if constexpr ((Problems & kind_bit(Problem::kind)) != 0)               \
+        if (problem == Problem::kind)                                      \
+            format_error::argument<Argument, Conversion>::error();
     TARV_HPP_ARGUMENT_KINDS(TARV_HPP_RAISE)
 #undef TARV_HPP_RAISE
 }
 
-// Every byte that a check can name in an error: '*', and the conversion
-// bytes the two readings' tables give a conversion of their own (the
-// floating-point ones included, which a print check names when it meets a
-// floating-point argument). A conversion added to a table is named here
-// without more ado.
-struct CheckedConversions {
+// Which error functions a failed check can reach is narrowed down by what
+// is known from the types alone, so that a call with many arguments
+// instantiates few of them: an argument can only be refused by a conversion
+// that asks for a kind its type is not of.
+//
+// The problems a check can name at each byte, one kind_bit each: found by
+// checking the smallest formats that use the byte with an argument of no
+// kind, with every length letter and a '*' width, so that the checks' own reading decides
+// and a conversion added to a reading's table is named without more ado.
+struct NamedProblems {
+    unsigned at[256];
+};
+
+template <class Check>
+constexpr NamedProblems make_named_problems(Check check, bool printing)
+{
+    NamedProblems named{};
+    const ArgumentType nothing[2] = {};
+    for (int byte = 1; byte < 256; ++byte) {
+        for (char length : {'\0', 'h', 'l', 'L', '*'}) {
+            char format[8] = {'%'};
+            int size = 1;
+            if (length != '\0')
+                format[size++] = length;
+            format[size++] = static_cast<char>(byte);
+            if (byte == '[')
+                format[size++] = 'a', format[size++] = ']';
+            const FormatCheck found = check(format, nothing, 1);
+            if (found.argument != 1 || found.conversion == 0 || found.problem >= Problem::Extra)
+                continue;
+            unsigned &problems = named.at[static_cast<unsigned char>(found.conversion)];
+            problems |= kind_bit(found.problem) | kind_bit(Problem::Missing);
+            if (printing)
+                problems |= kind_bit(Problem::Floating);
+            if (found.problem == Problem::NeedsCharPointer)
+                problems |= kind_bit(Problem::ArrayTooSmall);
+        }
+    }
+    // An 'n' that stores into the destination of an earlier conversion.
+    if (!printing) {
+        const ArgumentType holds_no_count[3] = {{~kind_bit(Problem::CountDoesNotFit)}, {~0u}};
+        const FormatCheck late = check("%d%n", holds_no_count, 2);
+        if (late.problem == Problem::CountDoesNotFit)
+            named.at[static_cast<unsigned char>(late.conversion)] |= kind_bit(late.problem);
+    }
+    return named;
+}
+
+template <bool Printing>
+inline constexpr NamedProblems NAMED_PROBLEMS = make_named_problems(
+    [](const char *format, const ArgumentType *types, int count) {
+        return Printing ? check_print(format, types, count) : check_scan(format, types, count);
+    },
+    Printing);
+
+// The problems an argument of the type can have: the kinds it is not of, a
+// floating value's own for the writer, and a missing argument for the one
+// after the last.
+constexpr unsigned argument_problems(const ArgumentType &type, bool missing, bool printing)
+{
+    if (missing)
+        return kind_bit(Problem::Missing);
+    unsigned problems = ~type.fits & ~kind_bit(Problem::Missing) & ~kind_bit(Problem::Floating);
+    if (printing && (type.fits & kind_bit(Problem::Floating)))
+        problems |= kind_bit(Problem::Floating);
+    return problems;
+}
+
+// The bytes at which a check can name one of the problems.
+struct NamingConversions {
     char bytes[256];
     std::size_t count;
 };
 
-constexpr CheckedConversions make_checked_conversions()
+template <bool Printing, unsigned Problems>
+constexpr NamingConversions make_naming_conversions()
 {
-    CheckedConversions list{};
-    list.bytes[list.count++] = '*';
-    for (int byte = 1; byte < 256; ++byte) {
-        bool prints = OUTPUT_CONVERSIONS.conversion[byte].kind != PRINT_ECHO;
-        ScanConversionKind scans = ansi_scan_conversion(static_cast<unsigned char>(byte)).kind;
-        if (prints || (scans != CONVERT_IGNORED && scans != CONVERT_PERCENT))
+    NamingConversions list{};
+    for (int byte = 1; byte < 256; ++byte)
+        if (NAMED_PROBLEMS<Printing>.at[byte] & Problems)
             list.bytes[list.count++] = static_cast<char>(byte);
-    }
     return list;
 }
 
-inline constexpr CheckedConversions CHECKED_CONVERSIONS = make_checked_conversions();
+template <bool Printing, unsigned Problems>
+struct NamingConversionsOf {
+    static constexpr NamingConversions list = make_naming_conversions<Printing, Problems>();
+};
 
-template <int Argument>
+template <int Argument, bool Printing, unsigned Problems>
 constexpr void raise_at(const FormatCheck &check)
 {
 #define TARV_HPP_RAISE(name, error)         \
@@ -615,16 +776,54 @@ constexpr void raise_at(const FormatCheck &check)
         format_error::extra_argument<Argument>::error();
     TARV_HPP_EXTRA_ARGUMENT_PROBLEMS(TARV_HPP_RAISE)
 #undef TARV_HPP_RAISE
+    using Naming = NamingConversionsOf<Printing, Problems>;
     [&]<std::size_t... K>(std::index_sequence<K...>) {
-        ((check.conversion == CHECKED_CONVERSIONS.bytes[K]
-              ? raise_argument<Argument, CHECKED_CONVERSIONS.bytes[K]>(check.problem)
-              : void()),
+        ((check.conversion == Naming::list.bytes[K] ? raise_argument<Argument, Naming::list.bytes[K], Problems>(check.problem)
+                                                    : void()),
          ...);
-    }(std::make_index_sequence<CHECKED_CONVERSIONS.count>{});
+    }(std::make_index_sequence<Naming::list.count>{});
 }
 
+// The arguments First to Last - 1 of a call, whose types List holds. A fold
+// over more than 64 arguments is split in two first: compilers limit the
+// nesting of an expression (clang to 256 levels), and a fold nests one
+// level per element.
+template <class List, bool Printing, int First, int Last>
+constexpr void raise_arguments(const FormatCheck &check)
+{
+    if constexpr (Last - First > 64) {
+        constexpr int middle = First + (Last - First) / 2;
+        if (check.argument < middle)
+            raise_arguments<List, Printing, First, middle>(check);
+        else
+            raise_arguments<List, Printing, middle, Last>(check);
+    } else {
+        [&]<int... I>(std::integer_sequence<int, I...>) {
+            ((check.argument == First + I
+                  ? raise_at<First + I, Printing,
+                             argument_problems(List::types[First + I - 1], First + I > List::count, Printing)>(check)
+                  : void()),
+             ...);
+        }(std::make_integer_sequence<int, Last - First>{});
+    }
+}
+
+template <class... Args>
+struct ArgumentList {
+    static constexpr int count = sizeof...(Args);
+    static constexpr std::array<ArgumentType, sizeof...(Args) + 1> types = argument_types<Args...>();
+};
+
+// Whether a check is the print check. (Told by the template's arguments:
+// comparing function addresses while compiling is not a constant
+// expression under some sanitizers.)
+template <auto Check>
+inline constexpr bool checks_print = false;
+template <>
+inline constexpr bool checks_print<check_print> = true;
+
 // Arguments are numbered up to one past the last (a missing one).
-template <std::size_t Count>
+template <class List, bool Printing>
 constexpr void raise(const FormatCheck &check)
 {
     if (check.problem == Problem::None)
@@ -634,9 +833,10 @@ constexpr void raise(const FormatCheck &check)
         return format_error::error();
     TARV_HPP_FORMAT_PROBLEMS(TARV_HPP_RAISE)
 #undef TARV_HPP_RAISE
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((check.argument == static_cast<int>(I) + 1 ? raise_at<static_cast<int>(I) + 1>(check) : void()), ...);
-    }(std::make_index_sequence<Count + 1>{});
+    raise_arguments<List, Printing, 1, List::count + 2>(check);
+    // Reached only if the narrowing above missed the byte that names the
+    // problem: the call must still not compile.
+    format_error::an_argument_does_not_fit_the_format();
 }
 
 // Each argument reaches the library as exactly one int-sized or pointer value.
@@ -786,8 +986,8 @@ public:
     consteval basic_checked_format(const T &text)
         : text_(format_error::format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime(text))
     {
-        constexpr auto types = detail::argument_types<Args...>();
-        detail::raise<sizeof...(Args)>(Check(text_, types.data(), sizeof...(Args)));
+        using List = detail::ArgumentList<Args...>;
+        detail::raise<List, detail::checks_print<Check>>(Check(text_, List::types.data(), List::count));
     }
     basic_checked_format(runtime_format format) : text_(format.text)
     {

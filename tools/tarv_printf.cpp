@@ -232,17 +232,19 @@ int tarv_command_printf(int argc, char **argv)
     const bool stops_at_nul = format_length != decoded.size();
     const int first_argument = next;
 
+    // The tool's handler of the writer's walk plans the arguments each step
+    // takes, and stops at the first that cannot be given.
     PrintPlan plan{};
-    for (const char *p = format; *p != '\0';) {
-        const char *spec_text = p;
-        const OutputStep step = ansi_read_output_step(p);
-        p = step.end;
+    std::string problem;
+    ansi_walk_output_format(format, [&](const OutputStep &step, const char *spec_text) {
         PrintArgument needs[3];
         const int need_count = ansi_step_arguments(step, needs);
-        const std::string spec(spec_text, static_cast<size_t>(p - spec_text));
+        const std::string spec(spec_text, static_cast<size_t>(step.end - spec_text));
         for (int i = 0; i < need_count; ++i) {
-            if (plan.used == MAX_ARGUMENTS)
-                return argument_error("the format takes more than 32 arguments");
+            if (plan.used == MAX_ARGUMENTS) {
+                problem = "the format takes more than 32 arguments";
+                return false;
+            }
             intptr_t &slot = plan.slots[plan.used++];
             if (needs[i] == ARGUMENT_COUNT || needs[i] == ARGUMENT_SHORT_COUNT) {
                 CountStore &store = plan.counts[plan.count_stores++];
@@ -251,8 +253,10 @@ int tarv_command_printf(int argc, char **argv)
                 continue;
             }
             int number_of_arg = next - first_argument + 1;
-            if (next >= argc)
-                return argument_error("missing argument " + std::to_string(number_of_arg) + " for " + spec);
+            if (next >= argc) {
+                problem = "missing argument " + std::to_string(number_of_arg) + " for " + spec;
+                return false;
+            }
             const char *text = argv[next++];
             std::string which = describe_argument(number_of_arg, text);
             int32_t number;
@@ -260,26 +264,35 @@ int tarv_command_printf(int argc, char **argv)
             case ARGUMENT_WIDTH:
             case ARGUMENT_PRECISION:
             case ARGUMENT_INTEGER:
-                if (!parse_integer(text, &number))
-                    return argument_error(which + " is not a 32-bit number, for " + spec);
+                if (!parse_integer(text, &number)) {
+                    problem = which + " is not a 32-bit number, for " + spec;
+                    return false;
+                }
                 slot = number;
                 break;
             case ARGUMENT_CHARACTER:
-                if (!parse_character(text, &slot))
-                    return argument_error(which + " is neither one character nor a number, for " + spec);
+                if (!parse_character(text, &slot)) {
+                    problem = which + " is neither one character nor a number, for " + spec;
+                    return false;
+                }
                 break;
             case ARGUMENT_STRING:
                 slot = reinterpret_cast<intptr_t>(text);
                 break;
             case ARGUMENT_POINTER:
-                if (!parse_pointer(text, &slot))
-                    return argument_error(which + " is not a hexadecimal pointer, for " + spec);
+                if (!parse_pointer(text, &slot)) {
+                    problem = which + " is not a hexadecimal pointer, for " + spec;
+                    return false;
+                }
                 break;
             default:
                 break;
             }
         }
-    }
+        return true;
+    });
+    if (!problem.empty())
+        return argument_error(problem);
     if (next < argc) {
         std::string message = "surplus " + describe_argument(next - first_argument + 1, argv[next]) +
                               ": the format takes " + std::to_string(next - first_argument);

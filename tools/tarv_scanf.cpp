@@ -56,16 +56,17 @@ const char HELP[] =
     "destinations on any call, counting the conversions a scanset's bytes\n"
     "hold (at the end of the input they are walked as directives).\n";
 
-struct MemoryStream {
+// The standard input, read whole, as the library's source.
+struct StdinText {
     const std::string *text;
     size_t next;
     int pending;  // -1: none
     bool ended;   // the reader has returned -1
 };
 
-int memory_get(void *stream, int)
+int stdin_text_get(void *stream, int)
 {
-    auto *s = static_cast<MemoryStream *>(stream);
+    auto *s = static_cast<StdinText *>(stream);
     if (s->pending != -1) {
         int ch = s->pending;
         s->pending = -1;
@@ -79,10 +80,10 @@ int memory_get(void *stream, int)
     return byte == 0xFF ? 0xFF : static_cast<signed char>(byte);
 }
 
-void memory_unget(int ch, void *stream, int)
+void stdin_text_unget(int ch, void *stream, int)
 {
     if (ch != -1)
-        static_cast<MemoryStream *>(stream)->pending = ch;
+        static_cast<StdinText *>(stream)->pending = ch;
 }
 
 void print_escaped(const unsigned char *bytes, size_t size)
@@ -140,11 +141,11 @@ size_t stored_guess(const Area &area)
     return area.size;
 }
 
-int scan_with(MemoryStream *stream, const char *format, ...)
+int scan_with(StdinText *stream, const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
-    int result = tarv_ANSIfscanf(stream, memory_get, memory_unget, format, &ap);
+    int result = tarv_ANSIfscanf(stream, stdin_text_get, stdin_text_unget, format, &ap);
     va_end(ap);
     return result;
 }
@@ -152,7 +153,7 @@ int scan_with(MemoryStream *stream, const char *format, ...)
 struct Call {
     int result;
     bool ended;  // the reader returned -1 during the call
-    MemoryStream stream;
+    StdinText stream;
 };
 
 Call run_scan(const std::string &input, const char *format, const std::vector<Area> &areas)

@@ -11,8 +11,9 @@
 //
 // Everything here is constexpr and allocates nothing. The one thing a
 // compile-time reading cannot know is the locale of the call: while
-// compiling, no byte starts a multibyte character, so a '%' is taken to
-// never continue one (true of UTF-8 and the common double-byte encodings).
+// compiling, no byte starts a multibyte character. The print check
+// (tarvlib.hpp) therefore also follows the other reading of each byte that
+// may lead a two-byte character.
 //
 // Adding a conversion: one row in ansi_make_output_conversions below, and
 // its conversion in src/output.
@@ -79,9 +80,20 @@ enum PrintArgument : uint8_t {
     ARGUMENT_SHORT_COUNT, // short *, receiving the count's low 16 bits
 };
 
+// What the writer does with "%" and the conversion byte alone: a bare
+// integer or string conversion (%d, %s) is its most common specification,
+// which it converts with the bare specification, without reading the step.
+enum BareConversion : uint8_t {
+    BARE_PARSED,  // read as any other specification
+    BARE_INTEGER,
+    BARE_STRING,
+};
+
 struct PrintConversion {
     PrintKind kind;
     PrintArgument argument;
+    bool integer;         // laid out as an integer field: digits in a base
+    BareConversion bare;
 };
 
 struct PrintConversionTable {
@@ -90,26 +102,34 @@ struct PrintConversionTable {
 
 constexpr PrintConversionTable ansi_make_output_conversions()
 {
+    constexpr bool INTEGER = true;
     struct Row {
         char byte;
-        PrintKind kind;
-        PrintArgument argument;
+        PrintConversion conversion;
     };
     constexpr Row rows[] = {
-        {'d', PRINT_SIGNED, ARGUMENT_INTEGER},      {'i', PRINT_SIGNED, ARGUMENT_INTEGER},
-        {'u', PRINT_UNSIGNED, ARGUMENT_INTEGER},    {'Z', PRINT_UNSIGNED_Z, ARGUMENT_INTEGER},
-        {'o', PRINT_OCTAL, ARGUMENT_INTEGER},       {'x', PRINT_HEX_LOWER, ARGUMENT_INTEGER},
-        {'X', PRINT_HEX_UPPER, ARGUMENT_INTEGER},   {'p', PRINT_POINTER, ARGUMENT_POINTER},
-        {'c', PRINT_CHAR, ARGUMENT_CHARACTER},      {'s', PRINT_STRING, ARGUMENT_STRING},
-        {'n', PRINT_COUNT, ARGUMENT_COUNT},         {'e', PRINT_FLOATING_POINT, ARGUMENT_NONE},
-        {'E', PRINT_FLOATING_POINT, ARGUMENT_NONE}, {'f', PRINT_FLOATING_POINT, ARGUMENT_NONE},
-        {'g', PRINT_FLOATING_POINT, ARGUMENT_NONE}, {'G', PRINT_FLOATING_POINT, ARGUMENT_NONE},
+        {'d', {PRINT_SIGNED, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
+        {'i', {PRINT_SIGNED, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
+        {'u', {PRINT_UNSIGNED, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
+        {'Z', {PRINT_UNSIGNED_Z, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
+        {'o', {PRINT_OCTAL, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
+        {'x', {PRINT_HEX_LOWER, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
+        {'X', {PRINT_HEX_UPPER, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
+        {'p', {PRINT_POINTER, ARGUMENT_POINTER, INTEGER, BARE_INTEGER}},
+        {'c', {PRINT_CHAR, ARGUMENT_CHARACTER, false, BARE_PARSED}},
+        {'s', {PRINT_STRING, ARGUMENT_STRING, false, BARE_STRING}},
+        {'n', {PRINT_COUNT, ARGUMENT_COUNT, false, BARE_PARSED}},
+        {'e', {PRINT_FLOATING_POINT, ARGUMENT_NONE, false, BARE_PARSED}},
+        {'E', {PRINT_FLOATING_POINT, ARGUMENT_NONE, false, BARE_PARSED}},
+        {'f', {PRINT_FLOATING_POINT, ARGUMENT_NONE, false, BARE_PARSED}},
+        {'g', {PRINT_FLOATING_POINT, ARGUMENT_NONE, false, BARE_PARSED}},
+        {'G', {PRINT_FLOATING_POINT, ARGUMENT_NONE, false, BARE_PARSED}},
     };
     PrintConversionTable table{};
     for (PrintConversion &entry : table.conversion)
-        entry = {PRINT_ECHO, ARGUMENT_NONE};
+        entry = {PRINT_ECHO, ARGUMENT_NONE, false, BARE_PARSED};
     for (const Row &row : rows)
-        table.conversion[static_cast<unsigned char>(row.byte)] = {row.kind, row.argument};
+        table.conversion[static_cast<unsigned char>(row.byte)] = row.conversion;
     return table;
 }
 
@@ -120,11 +140,9 @@ constexpr PrintKind ansi_print_kind(char conversion)
     return OUTPUT_CONVERSIONS.conversion[static_cast<unsigned char>(conversion)].kind;
 }
 
-// The integer conversions, whose kinds are consecutive: a bare one such as
-// %d is the writer's most common specification.
-constexpr bool ansi_is_integer_kind(PrintKind kind)
+constexpr BareConversion ansi_bare_conversion(char conversion)
 {
-    return static_cast<unsigned>(kind - PRINT_SIGNED) <= unsigned{PRINT_POINTER - PRINT_SIGNED};
+    return OUTPUT_CONVERSIONS.conversion[static_cast<unsigned char>(conversion)].bare;
 }
 
 // 'n' stores 16 bits when an 'h' comes without an 'l'.
@@ -331,10 +349,9 @@ struct OutputStep {
     PrintConversion conversion;  // OUTPUT_STEP_CONVERSION only
 };
 
-// No conversion byte continues a specification, so a '%' followed by the
-// byte of an integer conversion is a whole specification: a bare one such
-// as %d, the most common there is, which the writer converts without
-// reading the step any further.
+// No conversion byte continues a specification, so a '%' followed by a
+// conversion byte is a whole specification: a bare one such as %d, the most
+// common there is, which is read without parsing.
 constexpr bool ansi_conversions_end_specifications()
 {
     for (int byte = 0; byte < 256; ++byte)
@@ -344,12 +361,8 @@ constexpr bool ansi_conversions_end_specifications()
 }
 static_assert(ansi_conversions_end_specifications());
 
-constexpr bool ansi_is_bare_integer_conversion(const char *p)
-{
-    return *p == '%' && ansi_is_integer_kind(ansi_print_kind(p[1]));
-}
-
-// Reads the step that starts at p.
+// Reads the step that starts at p. (The writer converts a bare %d or %s,
+// which its conversion's BareConversion marks, before it reads the step.)
 constexpr OutputStep ansi_read_output_step(const char *p)
 {
     OutputStep step{};
@@ -382,6 +395,24 @@ constexpr OutputStep ansi_read_output_step(const char *p)
     step.kind = OUTPUT_STEP_LITERAL;
     step.end = ansi_literal_run_end(p);
     return step;
+}
+
+// Walks the format from p: hands every step, with the position where it
+// starts, to handler(step, start), until the format ends (true) or the
+// handler returns false (false). The C++ layer's print check, the tarv
+// tool, the fuzz harness and the tests walk formats through it with a
+// handler of their own.
+template <class Handler>
+constexpr bool ansi_walk_output_format(const char *p, Handler &&handler)
+{
+    for (;;) {
+        const OutputStep step = ansi_read_output_step(p);
+        if (step.kind == OUTPUT_STEP_END)
+            return true;
+        if (!handler(step, static_cast<const char *>(p)))
+            return false;
+        p = step.end;
+    }
 }
 
 // The arguments a step takes, in the order the writer takes them: a '*'

@@ -17,24 +17,14 @@ namespace {
 // The specification comes by value and only the out-of-line conversions are
 // handed a copy in memory: the integer and string conversions, compiled in
 // here, then read it from registers.
-bool ansi_convert(OutputSink *out, ConversionSpec spec, PrintKind kind, va_list *args)
+bool ansi_write_conversion(OutputSink *out, ConversionSpec spec, PrintConversion conversion, va_list *args)
 {
-    switch (kind) {
-    case PRINT_SIGNED:
-    case PRINT_UNSIGNED:
-    case PRINT_UNSIGNED_Z:
-    case PRINT_OCTAL:
-    case PRINT_HEX_LOWER:
-    case PRINT_HEX_UPPER:
-    case PRINT_POINTER:
-        return ansi_convert_integer(out, &spec, kind, args);
-    case PRINT_STRING:
+    if (conversion.integer)
+        return ansi_convert_integer(out, &spec, conversion.kind, args);
+    if (conversion.kind == PRINT_STRING)
         return ansi_convert_string(out, &spec, args);
-    default:
-        break;
-    }
     const ConversionSpec copy = spec;
-    switch (kind) {
+    switch (conversion.kind) {
     case PRINT_CHAR:
         return ansi_convert_char(out, &copy, args);
     case PRINT_COUNT:
@@ -52,7 +42,8 @@ bool ansi_convert(OutputSink *out, ConversionSpec spec, PrintKind kind, va_list 
 __attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char *p, va_list *args)
 {
     for (;;) {
-        if (ansi_is_bare_integer_conversion(p)) {
+        const BareConversion bare = *p == '%' ? ansi_bare_conversion(p[1]) : BARE_PARSED;
+        if (bare == BARE_INTEGER) {
             if (!ansi_convert_bare_integer(out, ansi_print_kind(p[1]), args))
                 return false;
             p += 2;
@@ -60,7 +51,7 @@ __attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char
         }
         // A bare %s likewise runs the string body with the bare
         // specification, where its padding folds away.
-        if (*p == '%' && ansi_print_kind(p[1]) == PRINT_STRING) {
+        if (bare == BARE_STRING) {
             if (!ansi_convert_string(out, &BARE_SPEC, args))
                 return false;
             p += 2;
@@ -90,7 +81,7 @@ __attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char
                 ansi_apply_width_argument(&spec, va_arg(*args, int));
             if (step.parsed.precision_from_argument)
                 ansi_apply_precision_argument(&spec, va_arg(*args, int));
-            if (!ansi_convert(out, spec, step.conversion.kind, args))
+            if (!ansi_write_conversion(out, spec, step.conversion, args))
                 return false;
             break;
         }
@@ -105,7 +96,9 @@ TARV_EXPORT int TARV_CDECL tarv_ANSIfprintf(PutCharFn sink, void *stream, const 
     OutputSink out{sink, stream, 0};
     va_list cursor;
     va_copy(cursor, *args);
-    // Start every call from the initial multibyte shift state.
+    // Every call resets the run-time's shared mblen shift state, which a
+    // host may rely on. The walk itself measures the format's characters
+    // without that state (tarvlib/multibyte.hpp).
     std::mblen(nullptr, 0);
     bool accepted = ansi_walk(&out, format, &cursor);
     va_end(cursor);

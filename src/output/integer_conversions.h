@@ -240,10 +240,8 @@ __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, cons
         uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(*args, void *));
         if (value == 0) {
             static const char NIL[] = "(nil)";
-            bool left = spec->flags & SPEC_LEFT;
-            int64_t remaining = int64_t{spec->width} - 5;
-            return (left || ansi_put_repeated(out, ' ', remaining)) && ansi_put_bytes(out, NIL, 5) &&
-                   (!left || ansi_put_repeated(out, ' ', remaining));
+            return ansi_put_field(out, spec->flags & SPEC_LEFT, int64_t{spec->width} - 5,
+                                  [&]() __attribute__((always_inline)) { return ansi_put_bytes(out, NIL, 5); });
         }
         number.first = hex_digits(end, value, LOWER_HEX_PAIRS);
         number.prefix = 'x';

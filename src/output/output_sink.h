@@ -53,6 +53,19 @@ inline bool ansi_put_repeated(OutputSink *out, int ch, int64_t n)
     return true;
 }
 
+// The one layout of every conversion's field: the spaces that pad it to its
+// width go before it, or after it when it is left-justified ('-'), around
+// the body that put_body writes (an integer's sign, prefix, zeros and
+// digits; a character; a string; "(nil)"). padding is width minus the
+// body's length: nothing is padded when it is 0 or below.
+template <class PutBody>
+__attribute__((always_inline)) inline bool ansi_put_field(OutputSink *out, bool left, int64_t padding,
+                                                         PutBody &&put_body)
+{
+    return (left || ansi_put_repeated(out, ' ', padding)) && put_body() &&
+           (!left || ansi_put_repeated(out, ' ', padding));
+}
+
 // Bytes of the format or of a string argument, each as a signed char value.
 inline bool ansi_put_bytes(OutputSink *out, const char *p, size_t n)
 {
@@ -78,15 +91,16 @@ inline bool ansi_put_bytes(OutputSink *out, const char *p, size_t n)
 
 // Writes size * count bytes (32-bit product) as values 0 to 255. Returns
 // count, or -1 at the first refused byte. A count above INT_MAX has no int
-// result; the writer never passes more than 2^30 at once.
+// result. The writer itself does not call it: ansi_put_block hands its
+// bytes over the same way, counted in 64 bits.
 int ansi_fwrite(const void *p, uint32_t size, uint32_t count, void *stream, PutCharFn sink);
 
-// Text through ansi_fwrite, whose bytes arrive as 0 to 255.
+// Text as ansi_fwrite writes it: bytes arrive as 0 to 255.
 bool ansi_put_block(OutputSink *out, const char *p, size_t n);
 
-// Long text goes to the sink in one ansi_fwrite call: a literal run of more
-// than LITERAL_BLOCK_ABOVE bytes, a string of STRING_BLOCK_FROM bytes or
-// more. Shorter text goes byte by byte, as signed char values.
+// Long text goes to the sink as one block (ansi_put_block): a literal run of
+// more than LITERAL_BLOCK_ABOVE bytes, a string of STRING_BLOCK_FROM bytes
+// or more. Shorter text goes byte by byte, as signed char values.
 inline constexpr size_t LITERAL_BLOCK_ABOVE = 20;
 inline constexpr size_t STRING_BLOCK_FROM = 20;
 

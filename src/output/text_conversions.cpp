@@ -8,10 +8,8 @@ bool ansi_convert_char(OutputSink *out, const ConversionSpec *spec, va_list *arg
 {
     // Handed over as 0 to 255, unlike format and string bytes.
     unsigned char ch = static_cast<unsigned char>(va_arg(*args, int));
-    bool left = spec->flags & SPEC_LEFT;
-    int64_t remaining = int64_t{spec->width} - 1;
-    return (left || ansi_put_repeated(out, ' ', remaining)) && ansi_put(out, ch) &&
-           (!left || ansi_put_repeated(out, ' ', remaining));
+    return ansi_put_field(out, spec->flags & SPEC_LEFT, int64_t{spec->width} - 1,
+                          [&]() __attribute__((always_inline)) { return ansi_put(out, ch); });
 }
 
 void ansi_store_count(const OutputSink *out, const ConversionSpec *spec, va_list *args)

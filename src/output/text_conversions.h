@@ -24,11 +24,6 @@ __attribute__((always_inline)) inline bool ansi_convert_string(OutputSink *out, 
     if (spec->precision >= 0 && static_cast<size_t>(spec->precision) < length)
         length = static_cast<size_t>(spec->precision);
 
-    bool left = spec->flags & SPEC_LEFT;
-    int64_t remaining = int64_t{spec->width} - static_cast<int64_t>(length);
-    if (!left && !ansi_put_repeated(out, ' ', remaining))
-        return false;
-    if (!ansi_put_string(out, text, length))
-        return false;
-    return !left || ansi_put_repeated(out, ' ', remaining);
+    return ansi_put_field(out, spec->flags & SPEC_LEFT, int64_t{spec->width} - static_cast<int64_t>(length),
+                          [&]() __attribute__((always_inline)) { return ansi_put_string(out, text, length); });
 }

@@ -198,12 +198,12 @@ TEST(FormatCheck, Scan) { run(scan_cases, std::size(scan_cases)); }
 const CheckCase split_cases[] = {
     // The two readings take different destinations: "\x81", "%%", 'd' take
     // none; "\x81%" and "%d" take an int.
-    {__LINE__, scan_split_check<>, "\x81%%d", Problem::LocaleSplit, 0, 0},
-    {__LINE__, scan_split_check<int *>, "\x81%%d", Problem::LocaleSplit, 0, 0},
-    {__LINE__, scan_split_check<int *>, "\x81%d", Problem::LocaleSplit, 0, 0},
-    {__LINE__, scan_split_check<>, "\x81%d", Problem::LocaleSplit, 0, 0},
+    {__LINE__, scan_split_check<>, "\x81%%d", Problem::SplitByLocale, 0, 0},
+    {__LINE__, scan_split_check<int *>, "\x81%%d", Problem::SplitByLocale, 0, 0},
+    {__LINE__, scan_split_check<int *>, "\x81%d", Problem::SplitByLocale, 0, 0},
+    {__LINE__, scan_split_check<>, "\x81%d", Problem::SplitByLocale, 0, 0},
     // Joined, the '%' leaves a lone '%' at the end: a specification cut short.
-    {__LINE__, scan_split_check<>, "\x81\x81%%", Problem::LocaleSplit, 0, 0},
+    {__LINE__, scan_split_check<>, "\x81\x81%%", Problem::SplitByLocale, 0, 0},
     // Readings that take the same destinations either way.
     {__LINE__, scan_split_check<>, "\x81%*d", Problem::None, 0, 0},
     {__LINE__, scan_split_check<int *>, "\x81%*d%d", Problem::None, 0, 0},
@@ -216,7 +216,7 @@ const CheckCase split_cases[] = {
     // More such bytes than the mixes tried.
     {__LINE__, scan_split_check<>, "\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d", Problem::None, 0, 0},
     {__LINE__, scan_split_check<>, "\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d",
-     Problem::LocaleSplit, 0, 0},
+     Problem::SplitByLocale, 0, 0},
     {__LINE__, scan_split_check<>, nullptr, Problem::EndsInsideSpecification, 0, 0},
 };
 
@@ -227,7 +227,7 @@ TEST(FormatCheck, ScanSplitsWhileCompiling) { run(split_cases, std::size(split_c
 // way, takes one int; each mix of the two takes two or none.
 TEST(FormatCheck, ScanSplitsTryEveryMix)
 {
-    EXPECT_EQ(scan_split_check<int *>("\x81%%d\x81%d").problem, Problem::LocaleSplit);
+    EXPECT_EQ(scan_split_check<int *>("\x81%%d\x81%d").problem, Problem::SplitByLocale);
     EXPECT_EQ(scan_split_check<int *>("%d").problem, Problem::None);
     // At run time the current locale alone decides: in "C" every byte
     // stands alone.
@@ -297,6 +297,58 @@ TEST(FormatCheck, KindsOfEachType)
         SCOPED_TRACE(c.line);
         EXPECT_EQ(c.type().fits, c.fits);
     }
+}
+
+// While compiling, the locale is unknown: a byte 0x80 or above that starts
+// a step is read both alone and as the lead of a two-byte character, which
+// takes the next byte with it, a '%' too. The rows are checked in constant
+// evaluation, where the print check follows both readings.
+template <class... A>
+constexpr FormatCheck print_check_while_compiling(const char *format)
+{
+    constexpr auto types = tarv::detail::argument_types<A...>();
+    return tarv::detail::check_print(format, types.data(), sizeof...(A));
+}
+
+struct CompiledCheckCase {
+    int line;
+    FormatCheck got;
+    Problem problem;
+    int argument;
+};
+
+constexpr CompiledCheckCase split_cases[] = {
+    // As a pair, 0x81 and '%' leave "%d" and "%d" to convert; alone, the
+    // "%%" pairs are escapes.
+    {__LINE__, print_check_while_compiling<>("\x81%%d|%%d"), Problem::SplitByLocale, 0},
+    {__LINE__, print_check_while_compiling<int, int>("\x81%%d|%%d"), Problem::Extra, 1},
+    {__LINE__, print_check_while_compiling<int>("\x81%d"), Problem::SplitByLocale, 0},
+    {__LINE__, print_check_while_compiling<>("\x81%d"), Problem::Missing, 1},
+    {__LINE__, print_check_while_compiling<int, int>("%d\xa9%d"), Problem::SplitByLocale, 0},
+    {__LINE__, print_check_while_compiling<int>("\x81%%%d"), Problem::SplitByLocale, 0},
+    // The same number of arguments, but of other kinds.
+    {__LINE__, print_check_while_compiling<const char *, int>("\x81%s%d"), Problem::SplitByLocale, 0},
+    // A lead byte read as one may make the byte after its pair a step of
+    // its own, which may lead again.
+    {__LINE__, print_check_while_compiling<int>("\x81" "a\x82%d"), Problem::SplitByLocale, 0},
+    {__LINE__, print_check_while_compiling<int>("\x81\x81\x81\x81\x81%d"), Problem::SplitByLocale, 0},
+    // Both readings take the same arguments.
+    {__LINE__, print_check_while_compiling<int, int>("%d\x82\xa0%d"), Problem::None, 0},
+    {__LINE__, print_check_while_compiling<int>("\xc3\xa9t\xc3\xa9 %d \xe2\x82\xac"), Problem::None, 0},
+    // As a pair, 0x81 and '%' leave a '%' that ends the format.
+    {__LINE__, print_check_while_compiling<>("\x81%%%%"), Problem::SplitByLocale, 0},
+    {__LINE__, print_check_while_compiling<>("\x81"), Problem::None, 0},
+};
+
+TEST(FormatCheck, PrintWhileCompilingFollowsEveryLocaleSplit)
+{
+    for (const CompiledCheckCase &c : split_cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(static_cast<int>(c.got.problem), static_cast<int>(c.problem));
+        EXPECT_EQ(c.got.argument, c.argument);
+    }
+    // At run time the check reads in the current locale ("C" here): one way.
+    EXPECT_EQ(static_cast<int>(print_check<int>("\x81%d").problem), static_cast<int>(Problem::None));
 }
 
 // The compile-time path runs the same checks.

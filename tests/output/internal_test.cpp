@@ -143,6 +143,19 @@ int echo(RecordingSink *sink, const ConversionSpec &spec, int *next_argument, ..
     return result;
 }
 
+// What each row of the conversion table says about its conversion: which
+// are laid out as integer fields, and which the writer converts bare.
+TEST(ConversionDispatch, PropertiesOfEachConversion)
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const PrintConversion &conversion = OUTPUT_CONVERSIONS.conversion[byte];
+        const bool integer = byte != 0 && std::strchr("diuZoxXp", byte) != nullptr;
+        EXPECT_EQ(conversion.integer, integer);
+        EXPECT_EQ(conversion.bare, integer ? BARE_INTEGER : byte == 's' ? BARE_STRING : BARE_PARSED);
+    }
+}
+
 TEST(EchoSpec, WritesTheSpecificationInItsFixedOrder)
 {
     struct Row {
@@ -247,13 +260,12 @@ struct StepRow {
 std::vector<StepRow> read_steps(const char *format)
 {
     std::vector<StepRow> steps;
-    for (const char *p = format; *p != '\0';) {
-        OutputStep step = ansi_read_output_step(p);
+    EXPECT_TRUE(ansi_walk_output_format(format, [&](const OutputStep &step, const char *start) {
         PrintArgument arguments[3];
         int count = ansi_step_arguments(step, arguments);
-        steps.push_back({step.kind, static_cast<int>(step.end - p), {arguments, arguments + count}});
-        p = step.end;
-    }
+        steps.push_back({step.kind, static_cast<int>(step.end - start), {arguments, arguments + count}});
+        return true;
+    }));
     EXPECT_EQ(ansi_read_output_step(format + std::strlen(format)).kind, OUTPUT_STEP_END);
     return steps;
 }

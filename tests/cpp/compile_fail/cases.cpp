@@ -89,6 +89,20 @@ void calls(const char *text_from_elsewhere)
 #elif defined(CASE_print_format_pointer_known_at_run_time) // expect: format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime
     const char *format = text_from_elsewhere;
     tarv::print(out, format, 1);
+// A byte 0x80 or above that starts a step may lead a two-byte character
+// that takes the next byte, a '%' too, in the call's locale (code page 932).
+#elif defined(CASE_print_lead_byte_takes_escaped_percent) // expect: format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
+    tarv::print(out, "\x81%%d|%%d");
+#elif defined(CASE_print_lead_byte_takes_conversion_percent) // expect: format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
+    tarv::print(out, "\x81%d", 1);
+#elif defined(CASE_print_lead_byte_after_conversion) // expect: format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
+    tarv::print(out, "%d\xe0%s", 1, "a");
+#elif defined(CASE_print_lead_byte_after_lead_byte) // expect: format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
+    tarv::print(out, "\x81" "a\x82%d", 1);
+#elif defined(CASE_print_lead_byte_leaves_lone_percent) // expect: format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
+    tarv::print(out, "\x81%%%%");
+#elif defined(CASE_print_lead_byte_same_count_other_kind) // expect: format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
+    tarv::print(out, "\x81%s%d", "a", 1);
 #elif defined(CASE_scan_format_in_local_array) // expect: format_is_not_known_while_compiling_so_pass_it_as_tarv_runtime
     char format[] = "%d";
     tarv::scan(in, format, &count);
@@ -155,9 +169,9 @@ void calls(const char *text_from_elsewhere)
     tarv::scan(in, "%7[%d]", word);
 #elif defined(CASE_scan_ends_inside_specification) // expect: format_ends_inside_a_conversion_specification()
     tarv::scan(in, "%d %*5l", &count);
-#elif defined(CASE_scan_lead_byte_joins_percent) // expect: has_a_byte_from_0x80_before_a_percent_sign_that_the_locale_may_join_with_it_so_pass_the_format_as_tarv_runtime()
+#elif defined(CASE_scan_lead_byte_joins_percent) // expect: format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
     tarv::scan(in, "\x81%%d");
-#elif defined(CASE_scan_lead_byte_hides_conversion) // expect: has_a_byte_from_0x80_before_a_percent_sign_that_the_locale_may_join_with_it_so_pass_the_format_as_tarv_runtime()
+#elif defined(CASE_scan_lead_byte_hides_conversion) // expect: format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
     tarv::scan(in, "caf\xE9%d", &count);
 #elif defined(CASE_scan_not_a_source) // expect: character_source
     tarv::scan(out, "%d", &count);
@@ -187,6 +201,9 @@ void calls(const char *text_from_elsewhere)
     tarv::scan(in, "\x81%*d%d", &count);
     tarv::print(out, "%f %e %E %g %G %5.2lf %d", 1);
     tarv::print(out, "%% %5%% %q %*k %F", 3);
+    // Read as two-byte characters or byte by byte, these take the same
+    // arguments: a character before a conversion, '%' pairs either way.
+    tarv::print(out, "%d\x82\xa0%d \xc3\xa9t\xc3\xa9 %s \xe2\x82\xac", 1, 2, "x");
     tarv::print([](int) { return 0; }, "%d", 1);
     tarv::print(tarv::file_sink(stdout), tarv::runtime(text_from_elsewhere), big, 1.5);
     tarv::scan(in, "");
