@@ -57,9 +57,9 @@ enum ScanConversionKind : unsigned char {
 // How the walk may run a conversion written bare, '%' and its byte alone:
 // with a constant specification, without reading a step.
 enum ScanBareKind : unsigned char {
-    BARE_NONE,     // read as a step
-    BARE_INTEGER,  // an integer stored in 32 bits
-    BARE_WORD,     // 's'
+    SCAN_BARE_NONE,     // read as a step
+    SCAN_BARE_INTEGER,  // an integer stored in 32 bits
+    SCAN_BARE_WORD,     // 's'
 };
 
 // What a conversion is, as bits of its row.
@@ -104,13 +104,13 @@ constexpr ScanConversionTable ansi_make_scan_conversions()
     for (const char *conversion = "eEfgG"; *conversion; ++conversion)
         set(*conversion, CONVERT_FLOAT, 0);
     set('c', CONVERT_CHARS, 0).flags = 0;
-    set('s', CONVERT_WORD, 0).bare = BARE_WORD;
+    set('s', CONVERT_WORD, 0).bare = SCAN_BARE_WORD;
     set('[', CONVERT_SET, 0).flags = 0;
     set('n', CONVERT_COUNT, 0).flags = 0;
     // A bare integer whose store does not depend on the host.
     for (ScanConversion &entry : table.entries)
         if (entry.kind == CONVERT_INTEGER && !(entry.flags & SCAN_STORES_POINTER))
-            entry.bare = BARE_INTEGER;
+            entry.bare = SCAN_BARE_INTEGER;
     return table;
 }
 

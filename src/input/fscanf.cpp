@@ -112,7 +112,7 @@ int ansi_scan(ScanCall *call, const char *format)
             // specification, where the width, length and store tests fold
             // away; a %s likewise, with no width to count down. A bare %p,
             // whose store depends on the host, takes the step.
-            if (ansi_scan_conversion(static_cast<unsigned char>(p[1])).bare == BARE_INTEGER) {
+            if (ansi_scan_conversion(static_cast<unsigned char>(p[1])).bare == SCAN_BARE_INTEGER) {
                 constexpr ScanSpec spec = ansi_bare_scan_spec('d');
                 ansi_skip_input_space(input);
                 ScanOutcome outcome = ansi_scan_integer(call, &spec, ansi_scan_conversion(p[1]).base, false);
@@ -121,7 +121,7 @@ int ansi_scan(ScanCall *call, const char *format)
                 p += 2;
                 continue;
             }
-            if (ansi_scan_conversion(static_cast<unsigned char>(p[1])).bare == BARE_WORD) {
+            if (ansi_scan_conversion(static_cast<unsigned char>(p[1])).bare == SCAN_BARE_WORD) {
                 constexpr ScanSpec spec = ansi_bare_scan_spec('s');
                 ansi_skip_input_space(input);
                 if (__builtin_expect(ansi_scan_word(call, &spec) != SCAN_NEXT_DIRECTIVE, 0))

@@ -195,7 +195,7 @@ TEST(FormatCheck, Scan) { run(scan_cases, std::size(scan_cases)); }
 
 // While compiling, a byte from 0x80 on directly before a '%' is read alone
 // and joined with the '%' into one character, as a locale may read it.
-const CheckCase split_cases[] = {
+const CheckCase scan_split_cases[] = {
     // The two readings take different destinations: "\x81", "%%", 'd' take
     // none; "\x81%" and "%d" take an int.
     {__LINE__, scan_split_check<>, "\x81%%d", Problem::SplitByLocale, 0, 0},
@@ -220,7 +220,7 @@ const CheckCase split_cases[] = {
     {__LINE__, scan_split_check<>, nullptr, Problem::EndsInsideSpecification, 0, 0},
 };
 
-TEST(FormatCheck, ScanSplitsWhileCompiling) { run(split_cases, std::size(split_cases)); }
+TEST(FormatCheck, ScanSplitsWhileCompiling) { run(scan_split_cases, std::size(scan_split_cases)); }
 
 // Mixes of joined and lone bytes: "\x81%%d" joined takes an int that
 // "\x81%d" joined gives back, so reading both bytes the same way, either
@@ -317,7 +317,7 @@ struct CompiledCheckCase {
     int argument;
 };
 
-constexpr CompiledCheckCase split_cases[] = {
+constexpr CompiledCheckCase print_split_cases[] = {
     // As a pair, 0x81 and '%' leave "%d" and "%d" to convert; alone, the
     // "%%" pairs are escapes.
     {__LINE__, print_check_while_compiling<>("\x81%%d|%%d"), Problem::SplitByLocale, 0},
@@ -342,7 +342,7 @@ constexpr CompiledCheckCase split_cases[] = {
 
 TEST(FormatCheck, PrintWhileCompilingFollowsEveryLocaleSplit)
 {
-    for (const CompiledCheckCase &c : split_cases) {
+    for (const CompiledCheckCase &c : print_split_cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(static_cast<int>(c.got.problem), static_cast<int>(c.problem));
         EXPECT_EQ(c.got.argument, c.argument);

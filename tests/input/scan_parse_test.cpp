@@ -72,9 +72,9 @@ TEST(ScanSpecParser, Table)
 
 TEST(ScanSpecParser, ConversionTable)
 {
-    using tarv::detail::BARE_INTEGER;
-    using tarv::detail::BARE_NONE;
-    using tarv::detail::BARE_WORD;
+    using tarv::detail::SCAN_BARE_INTEGER;
+    using tarv::detail::SCAN_BARE_NONE;
+    using tarv::detail::SCAN_BARE_WORD;
     using tarv::detail::ScanBareKind;
     using tarv::detail::SCAN_SIGNED;
     using tarv::detail::SCAN_SKIPS_SPACE;
@@ -82,25 +82,25 @@ TEST(ScanSpecParser, ConversionTable)
     constexpr unsigned SKIP = SCAN_SKIPS_SPACE;
     struct Row { char conversion; ScanConversionKind kind; int base; unsigned flags; ScanBareKind bare; };
     const Row rows[] = {
-        {'d', CONVERT_INTEGER, 10, SKIP | SCAN_SIGNED, BARE_INTEGER},
-        {'u', CONVERT_INTEGER, 10, SKIP, BARE_INTEGER},
-        {'i', CONVERT_INTEGER, 0, SKIP | SCAN_SIGNED, BARE_INTEGER},
-        {'o', CONVERT_INTEGER, 8, SKIP, BARE_INTEGER},
-        {'x', CONVERT_INTEGER, 16, SKIP, BARE_INTEGER},
-        {'X', CONVERT_INTEGER, 16, SKIP, BARE_INTEGER},
+        {'d', CONVERT_INTEGER, 10, SKIP | SCAN_SIGNED, SCAN_BARE_INTEGER},
+        {'u', CONVERT_INTEGER, 10, SKIP, SCAN_BARE_INTEGER},
+        {'i', CONVERT_INTEGER, 0, SKIP | SCAN_SIGNED, SCAN_BARE_INTEGER},
+        {'o', CONVERT_INTEGER, 8, SKIP, SCAN_BARE_INTEGER},
+        {'x', CONVERT_INTEGER, 16, SKIP, SCAN_BARE_INTEGER},
+        {'X', CONVERT_INTEGER, 16, SKIP, SCAN_BARE_INTEGER},
         // A pointer's store depends on the host: never run bare.
-        {'p', CONVERT_INTEGER, 16, SKIP | SCAN_STORES_POINTER, BARE_NONE},
-        {'e', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
-        {'E', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
-        {'f', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
-        {'g', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
-        {'G', CONVERT_FLOAT, 0, SKIP, BARE_NONE},
+        {'p', CONVERT_INTEGER, 16, SKIP | SCAN_STORES_POINTER, SCAN_BARE_NONE},
+        {'e', CONVERT_FLOAT, 0, SKIP, SCAN_BARE_NONE},
+        {'E', CONVERT_FLOAT, 0, SKIP, SCAN_BARE_NONE},
+        {'f', CONVERT_FLOAT, 0, SKIP, SCAN_BARE_NONE},
+        {'g', CONVERT_FLOAT, 0, SKIP, SCAN_BARE_NONE},
+        {'G', CONVERT_FLOAT, 0, SKIP, SCAN_BARE_NONE},
         // 'c', '[' and 'n' take the input as it stands.
-        {'c', CONVERT_CHARS, 0, 0, BARE_NONE},
-        {'s', CONVERT_WORD, 0, SKIP, BARE_WORD},
-        {'[', CONVERT_SET, 0, 0, BARE_NONE},
-        {'n', CONVERT_COUNT, 0, 0, BARE_NONE},
-        {'%', CONVERT_PERCENT, 0, SKIP, BARE_NONE},
+        {'c', CONVERT_CHARS, 0, 0, SCAN_BARE_NONE},
+        {'s', CONVERT_WORD, 0, SKIP, SCAN_BARE_WORD},
+        {'[', CONVERT_SET, 0, 0, SCAN_BARE_NONE},
+        {'n', CONVERT_COUNT, 0, 0, SCAN_BARE_NONE},
+        {'%', CONVERT_PERCENT, 0, SKIP, SCAN_BARE_NONE},
     };
     int known = 0;
     for (const Row &row : rows) {
@@ -118,7 +118,7 @@ TEST(ScanSpecParser, ConversionTable)
         // An ignored byte still skips white space, and is never bare.
         if (conversion.kind == CONVERT_IGNORED) {
             EXPECT_EQ(conversion.flags, SKIP) << byte;
-            EXPECT_EQ(conversion.bare, BARE_NONE) << byte;
+            EXPECT_EQ(conversion.bare, SCAN_BARE_NONE) << byte;
         }
     }
     // Everything else ('F', 'a', 'S', 'C', 'Z', ...) is ignored.
