@@ -1,6 +1,6 @@
 // A floating-point field stores exactly what strtod gives for it in the
-// current rounding mode, in each of the four modes, negative numbers
-// included.
+// current rounding mode (narrowed to float in that mode for %f), in each of
+// the four modes, negative numbers included.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -28,7 +28,14 @@ std::vector<std::string> short_decimals()
                                        "9007199254740992e-22", "-9007199254740993e-22", "9007199254740993e1",
                                        "-0000000000000000125e-2", "18446744073709551617", "-1844674407370955161.7",
                                        "-123e-22", "9007199254740991e22", "-3e23", "1e-23", "-0.1e-22", "-0e-30",
-                                       "5e-18446744073709551617", "-1e4294967297", "-1e-000000022"};
+                                       "5e-18446744073709551617", "-1e4294967297", "-1e-000000022",
+                                       // One rounding of the product or quotient to nearest
+                                       // differs from two (to 64 bits, then to 53, as the
+                                       // x87 does at its default precision).
+                                       "1.71399e-5", "-0.0000171399", "908272e-21", "5.70528e-13",
+                                       "-0.8670827392937", "332545.983064", "0.0907115096114069",
+                                       "-0.000860315390362", "976098796847e-22", "-9.933523198638e-9",
+                                       "2208522071e17", "-93083181123e13", "7.68154008796e24"};
     std::mt19937 random(20261214);
     for (int i = 0; i < 4000; ++i) {
         std::string field = random() % 2 ? "-" : "";
@@ -95,6 +102,20 @@ TEST(ScanFloatRounding, EveryModeAgreesWithStrtod)
                 if (++differing <= 5)
                     ADD_FAILURE() << field << ": result " << result << ", stored " << stored_bits
                                   << ", strtod gives " << expected_bits;
+            }
+            // A float destination takes strtod's double narrowed in the
+            // same mode.
+            volatile double narrowed_from = expected;
+            float expected_single = static_cast<float>(narrowed_from), stored_single = 0;
+            RecordingStream single_stream = recording_stream(field + " ");
+            int single_result = scan_test::scan_list(&single_stream, "%f", &stored_single);
+            uint32_t expected_single_bits, stored_single_bits;
+            std::memcpy(&expected_single_bits, &expected_single, sizeof expected_single);
+            std::memcpy(&stored_single_bits, &stored_single, sizeof stored_single);
+            if (single_result != 1 || stored_single_bits != expected_single_bits) {
+                if (++differing <= 5)
+                    ADD_FAILURE() << field << " as %f: result " << single_result << ", stored "
+                                  << stored_single_bits << ", strtod narrowed gives " << expected_single_bits;
             }
         }
         EXPECT_EQ(differing, 0);
