@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/recording_stream.h"
@@ -77,6 +78,26 @@ bool arithmetic_follows_rounding_mode()
     return third_in_mode(FE_UPWARD) != third_in_mode(FE_DOWNWARD);
 }
 
+// Whether field, read with conversion into a T, stores exactly (bit for
+// bit: -0.0 is not 0.0) what expected holds; reports the first few that do
+// not. Returns 1 for a field that differs.
+template <typename T> int scans_as(const std::string &field, const char *conversion, T expected, int differing)
+{
+    using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>;
+    T stored = 0;
+    RecordingStream stream = recording_stream(field + " ");
+    int result = scan_test::scan_list(&stream, conversion, &stored);
+    Bits expected_bits, stored_bits;
+    std::memcpy(&expected_bits, &expected, sizeof expected);
+    std::memcpy(&stored_bits, &stored, sizeof stored);
+    if (result == 1 && stored_bits == expected_bits)
+        return 0;
+    if (differing < 5)
+        ADD_FAILURE() << field << " as " << conversion << ": result " << result << ", stored " << stored_bits
+                      << ", strtod gives " << expected_bits;
+    return 1;
+}
+
 TEST(ScanFloatRounding, EveryModeAgreesWithStrtod)
 {
     if (!arithmetic_follows_rounding_mode())
@@ -92,31 +113,11 @@ TEST(ScanFloatRounding, EveryModeAgreesWithStrtod)
         int differing = 0;
         for (const std::string &field : fields) {
             double expected = std::strtod(field.c_str(), nullptr);
-            double stored = 0;
-            RecordingStream stream = recording_stream(field + " ");
-            int result = scan_test::scan_list(&stream, "%lf", &stored);
-            uint64_t expected_bits, stored_bits;
-            std::memcpy(&expected_bits, &expected, sizeof expected);
-            std::memcpy(&stored_bits, &stored, sizeof stored);
-            if (result != 1 || stored_bits != expected_bits) {
-                if (++differing <= 5)
-                    ADD_FAILURE() << field << ": result " << result << ", stored " << stored_bits
-                                  << ", strtod gives " << expected_bits;
-            }
+            differing += scans_as(field, "%lf", expected, differing);
             // A float destination takes strtod's double narrowed in the
             // same mode.
             volatile double narrowed_from = expected;
-            float expected_single = static_cast<float>(narrowed_from), stored_single = 0;
-            RecordingStream single_stream = recording_stream(field + " ");
-            int single_result = scan_test::scan_list(&single_stream, "%f", &stored_single);
-            uint32_t expected_single_bits, stored_single_bits;
-            std::memcpy(&expected_single_bits, &expected_single, sizeof expected_single);
-            std::memcpy(&stored_single_bits, &stored_single, sizeof stored_single);
-            if (single_result != 1 || stored_single_bits != expected_single_bits) {
-                if (++differing <= 5)
-                    ADD_FAILURE() << field << " as %f: result " << single_result << ", stored "
-                                  << stored_single_bits << ", strtod narrowed gives " << expected_single_bits;
-            }
+            differing += scans_as(field, "%f", static_cast<float>(narrowed_from), differing);
         }
         EXPECT_EQ(differing, 0);
     }
