@@ -2,7 +2,7 @@
 # The benchmark figures from instruction counts, which repeat exactly from run
 # to run where wall-clock times move with the load, for x86-64 and i386 side
 # by side.
-#   instructions.sh [BUILD_DIR [I386_BUILD_DIR]]
+#   instructions.sh [BUILD_DIR [I386_BUILD_DIR [WIN32_BUILD_DIR]]]
 #     BUILD_DIR       an x86-64 build configured with -DTARV_BUILD_BENCH=ON
 #                     (default build/ci-native), counted under valgrind's callgrind
 #     I386_BUILD_DIR  an -m32 build with the benchmarks (default build/ci-i386-bench,
@@ -10,19 +10,34 @@
 #                     it does not exist), counted under qemu-i386 with the plugin
 #                     bench/qemu_count_plugin.c, as valgrind cannot run 32-bit
 #                     code on a kernel that hands it to qemu; "-" leaves it out
+#     WIN32_BUILD_DIR an i686 Windows build with the benchmarks (configured here
+#                     with cmake/toolchains/mingw-i686.cmake when it does not
+#                     exist), whose programs call the DLL itself and run under
+#                     32-bit wine with the same plugin; its "glibc" is the C
+#                     run-time wine provides. Left out by default ("-"): making
+#                     the wine prefix and running the programs under emulation
+#                     takes some ten minutes.
 # Each case's library, glibc and floor functions run 10,000 rounds; callgrind's
 # inclusive cost of each function, and the plugin's count between the markers
 # the program puts around each function, are divided by the rounds. The chars
-# column is the characters the case hands over (output) or reads (input), and
-# per char is the library's own work per character, (library - floor) / chars:
-# it stays flat as the text grows.
+# column is the characters the case hands over (output) or reads (input) on
+# Linux; the library's own work per character, (library - floor) / chars,
+# stays flat as the text grows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/ci-native}
 build32=${2:-build/ci-i386-bench}
+build_win32=${3:--}
 programs=(tarv_output_instructions tarv_input_instructions)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+cleanup() {
+    # The wine server of the Windows build's prefix, if one was started.
+    if [[ $build_win32 != - && -d $build_win32/wineprefix ]]; then
+        WINEPREFIX=$PWD/$build_win32/wineprefix timeout 60 /usr/lib/wine/wineserver -k 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 cmake --build "$build" --target "${programs[@]}" >/dev/null
 if [[ $build32 != - ]]; then
@@ -31,7 +46,22 @@ if [[ $build32 != - ]]; then
             -DCMAKE_BUILD_TYPE=Release -DTARV_BUILD_BENCH=ON >/dev/null
     fi
     cmake --build "$build32" --target "${programs[@]}" >/dev/null
+fi
+if [[ $build32 != - || $build_win32 != - ]]; then
     gcc -O2 -shared -fPIC bench/qemu_count_plugin.c -o "$work/libtarv_count.so"
+fi
+if [[ $build_win32 != - ]]; then
+    if [[ ! -f $build_win32/CMakeCache.txt ]]; then
+        cmake -S . -B "$build_win32" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
+            -DCMAKE_BUILD_TYPE=Release -DTARV_BUILD_BENCH=ON -DTARV_BUILD_TESTS=OFF \
+            -DTARV_BUILD_TOOLS=OFF -DTARV_BUILD_EXAMPLES=OFF >/dev/null
+    fi
+    cmake --build "$build_win32" --target "${programs[@]}" >/dev/null
+    # A 64-bit prefix, as 64-bit Windows runs 32-bit programs: wine's own
+    # processes run natively, and only the program is emulated.
+    export WINEPREFIX=$PWD/$build_win32/wineprefix WINEARCH=win64 WINEDEBUG=-all DISPLAY=
+    export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe,iexplore.exe,wmplayer.exe=d'
+    [[ -d $WINEPREFIX ]] || timeout 900 /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 fi
 
 # PROGRAM -> "function instructions-per-call" lines in $work/costs, and the
@@ -46,14 +76,36 @@ count_callgrind() {
 # The program runs each case's library, glibc and floor in that order, each
 # between two markers, and prints the case's line after its three counts.
 count_qemu() {
+    rm -f "$work/out"
     qemu-i386 -L / -plugin "$work/libtarv_count.so,out=$work/out" "$1" >"$work/chars"
+    costs_from_markers
+}
+
+# Under wine: every i386 process that the kernel hands to qemu-i386 takes
+# the plugin from the environment; in a 64-bit prefix the program is the
+# only one. Wine may be slow to end once the program is done, so the run
+# is bounded and judged by its counts.
+count_wine() {
+    rm -f "$work/out"
+    (cd "$(dirname "$1")" && QEMU_PLUGIN="$work/libtarv_count.so,out=$work/out" \
+        timeout 1200 /usr/lib/wine/wine "$(basename "$1")" | tr -d '\r' >"$work/chars") || true
+    costs_from_markers
+}
+
+costs_from_markers() {
+    local cases
+    cases=$(wc -l <"$work/chars")
+    if (($(grep -c '^[0-9]' "$work/out" 2>/dev/null || echo 0) != 3 * cases)); then
+        echo "the counts under emulation are incomplete" >&2
+        exit 1
+    fi
     awk 'NR == FNR { name[NR] = $1; next }
          { c = name[int((FNR - 1) / 3) + 1]; kind = (FNR - 1) % 3
            print c "_" (kind == 0 ? "library" : kind == 1 ? "glibc" : "floor"), $1 / 10000 }' \
         "$work/chars" "$work/out" >"$work/costs"
 }
 
-# KIND ARCH -> "case library glibc floor figure chars per-char" lines on stdout
+# KIND -> "case library glibc floor figure chars" lines on stdout
 figures() {
     awk -v k="$1" '
         FILENAME ~ /costs$/ { cost[$1] = $2; next }
@@ -61,27 +113,36 @@ figures() {
             n = $1; l = cost[n "_library"]; g = cost[n "_glibc"]; f = cost[n "_floor"]
             if (l == "" || g == "" || f == "") { print n " missing from the counts" > "/dev/stderr"; exit 1 }
             figure = k == "output" ? (l - f) / (g - f) : (l - f) / g
-            printf "%s %.0f %.0f %.0f %.3f %d %.2f\n", n, l, g, f, figure, $2, (l - f) / $2
+            printf "%s %.0f %.0f %.0f %.3f %d\n", n, l, g, f, figure, $2
         }' "$work/costs" "$work/chars"
 }
 
+# One table: the case and its characters (on Linux), then library, glibc,
+# floor and figure for each architecture counted.
 report() {  # KIND PROGRAM
-    local kind=$1 program=$2
+    local kind=$1 program=$2 groups=() titles=()
     count_callgrind "$build/bench/$program"
     figures "$kind" >"$work/x86-64"
-    if [[ $build32 == - ]]; then
-        printf '%-15s %8s %8s %8s %7s %6s %8s\n' case library glibc floor figure chars 'per char'
-        awk '{ printf "%-15s %8s %8s %8s %7s %6s %8s\n", $1, $2, $3, $4, $5, $6, $7 }' "$work/x86-64"
-        return
+    groups+=("$work/x86-64") titles+=("x86-64 (callgrind)")
+    if [[ $build32 != - ]]; then
+        count_qemu "$build32/bench/$program"
+        figures "$kind" >"$work/i386"
+        groups+=("$work/i386") titles+=("i386 (qemu-i386)")
     fi
-    count_qemu "$build32/bench/$program"
-    figures "$kind" >"$work/i386"
-    printf '%-15s %6s | %-35s | %-35s\n' '' '' '           x86-64 (callgrind)' '            i386 (qemu-i386)'
-    printf '%-15s %6s | %8s %8s %8s %7s | %8s %8s %8s %7s\n' case chars \
-        library glibc floor figure library glibc floor figure
-    paste -d ' ' "$work/x86-64" "$work/i386" |
-        awk '{ printf "%-15s %6s | %8s %8s %8s %7s | %8s %8s %8s %7s\n",
-                      $1, $6, $2, $3, $4, $5, $9, $10, $11, $12 }'
+    if [[ $build_win32 != - ]]; then
+        count_wine "$build_win32/bin/$program.exe"
+        figures "$kind" >"$work/win32"
+        groups+=("$work/win32") titles+=("i686 DLL (wine, qemu-i386)")
+    fi
+    printf '%-22s' ''
+    printf ' | %-35s' "${titles[@]}"
+    printf '\n%-15s %6s' case chars
+    for _ in "${groups[@]}"; do printf ' | %8s %8s %8s %7s' library glibc floor figure; done
+    printf '\n'
+    paste -d ' ' "${groups[@]}" | awk '{
+        printf "%-15s %6s", $1, $6
+        for (i = 0; i * 6 < NF; ++i) printf " | %8s %8s %8s %7s", $(i*6+2), $(i*6+3), $(i*6+4), $(i*6+5)
+        printf "\n" }'
 }
 
 echo "output: instructions per call, figure = (library - floor) / (glibc - floor)"
