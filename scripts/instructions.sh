@@ -83,12 +83,13 @@ count_qemu() {
 
 # Under wine: every i386 process that the kernel hands to qemu-i386 takes
 # the plugin from the environment; in a 64-bit prefix the program is the
-# only one. Wine may be slow to end once the program is done, so the run
-# is bounded and judged by its counts.
+# only one. Wine's loader may be killed as the program ends (it was here,
+# every time, after the counts were written), so the run is bounded and
+# judged by its counts.
 count_wine() {
     rm -f "$work/out"
     (cd "$(dirname "$1")" && QEMU_PLUGIN="$work/libtarv_count.so,out=$work/out" \
-        timeout 1200 /usr/lib/wine/wine "$(basename "$1")" | tr -d '\r' >"$work/chars") || true
+        timeout 1200 /usr/lib/wine/wine "$(basename "$1")" | tr -d '\r' >"$work/chars") 2>/dev/null || true
     costs_from_markers
 }
 
