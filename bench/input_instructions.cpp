@@ -11,6 +11,7 @@
 
 #include "memory_stream.h"
 #include "bench_cases.h"
+#include "count_marker.h"
 #include "tarvlib.h"
 
 namespace {
@@ -68,15 +69,15 @@ CASE(word1000, WORD_1000, 1001, "%s", word)
 CASE(conversions100, NUMBERS_100, 600, HUNDRED_TIMES("%d"), HUNDRED_DESTINATIONS(field))
 CASE(csv, CSV_TEXT, 25, CSV_FORMAT, word, &csv_first, &csv_second)
 
-// Runs every case, and prints the characters each reads for
-// scripts/instructions.sh.
+// Runs every case, each function between two count markers, and prints the
+// characters each reads for scripts/instructions.sh.
 int main()
 {
     for (const Case *c : {&mixed_case, &word62_case, &scanset41_case, &integer_case, &word1000_case,
                           &conversions100_case, &csv_case}) {
-        c->library();
-        c->glibc();
-        c->floor();
+        counted(c->library);
+        counted(c->glibc);
+        counted(c->floor);
         std::printf("%s %d\n", c->name, c->reads);
     }
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "bench_cases.h"
+#include "count_marker.h"
 #include "output_sink.h"
 #include "tarvlib.h"
 
@@ -64,16 +65,16 @@ CASE(literal1k, TEXT_1K)
 CASE(conversions100, FORMAT_100, HUNDRED_VALUES)
 CASE(logline, LOG_LINE)
 
-// Runs every case, and prints the characters each writes for
-// scripts/instructions.sh.
+// Runs every case, each function between two count markers, and prints the
+// characters each writes for scripts/instructions.sh.
 int main()
 {
     static BenchSink sink;
     for (const Case *c : {&literal60_case, &record_case, &decimal10_case, &integers_case, &literal1k_case,
                           &conversions100_case, &logline_case}) {
-        c->library(&sink);
-        c->glibc(&sink);
-        c->floor(&sink);
+        counted(c->library, &sink);
+        counted(c->glibc, &sink);
+        counted(c->floor, &sink);
         std::printf("%s %d\n", c->name, c->chars());
     }
 }

@@ -312,6 +312,38 @@ constexpr bool ansi_ends_literal_run(char ch)
     return RUN_STOPS.stops[static_cast<unsigned char>(ch)];
 }
 
+#if !(defined(__GLIBC__) && defined(_GNU_SOURCE) && defined(__SSE2__)) && defined(__GNUC__)
+#define TARV_WORD_RUN_SEARCH 1
+// The first '%' or NUL from p on, a machine word at a time: where the
+// run-time's byte search looks at one byte at a time (glibc's strchrnul
+// on i386 spends four instructions a byte), or takes two passes (strchr,
+// then strlen when no '%' follows). A word is tested for either byte with
+// the borrow of a subtraction, whose lowest set high bit marks the first
+// byte that is '%' or 0 (a borrow can only set bits above it). The words
+// are read at aligned addresses, so a word
+// that holds the terminating NUL never reaches into the next page, as the
+// run-time's own searches do.
+__attribute__((noinline)) inline const char *ansi_find_percent_or_nul(const char *p)
+{
+    using Word = unsigned long;
+    typedef Word __attribute__((may_alias)) AliasingWord;
+    constexpr Word ONES = ~Word(0) / 0xff;
+    constexpr Word HIGH_BITS = ONES * 0x80;
+    constexpr Word PERCENTS = ONES * static_cast<unsigned char>('%');
+    for (; reinterpret_cast<uintptr_t>(p) % sizeof(Word) != 0; ++p)
+        if (ansi_ends_literal_run(*p))
+            return p;
+    for (;; p += sizeof(Word)) {
+        Word word = *reinterpret_cast<const AliasingWord *>(p);
+        // A byte's high bit is the same in word and in word ^ PERCENTS, so
+        // one mask of the bytes below 0x80 serves both tests.
+        Word found = ((word - ONES) | ((word ^ PERCENTS) - ONES)) & ~word & HIGH_BITS;
+        if (found != 0)
+            return p + __builtin_ctzl(found) / 8;
+    }
+}
+#endif
+
 // End of the literal run starting at p: the next '%' after p, or the NUL.
 // The first byte is never looked at: it starts the run whatever it is.
 constexpr const char *ansi_literal_run_end(const char *p)
@@ -325,7 +357,9 @@ constexpr const char *ansi_literal_run_end(const char *p)
             ++rest;
         return rest;
     }
-#if defined(__GLIBC__) && defined(_GNU_SOURCE)
+#if defined(TARV_WORD_RUN_SEARCH)
+    return ansi_find_percent_or_nul(rest);
+#elif defined(__GLIBC__) && defined(_GNU_SOURCE)
     // One pass that stops at a '%' or at the end of the format.
     return strchrnul(rest, '%');
 #else

@@ -14,17 +14,58 @@ namespace {
 // mantissa up to 2^53 and a power of ten up to 1e22 are both exact doubles,
 // so one multiplication or division rounds the exact decimal value once,
 // which is what a correctly rounding strtod gives too, in every rounding
-// mode. Only where doubles are computed at double precision and strtod is
-// known to round correctly.
-#if defined(__GLIBC__) && FLT_EVAL_METHOD == 0
-constexpr bool ANSI_EXACT_DECIMALS = true;
-#else
-constexpr bool ANSI_EXACT_DECIMALS = false;
-#endif
+// mode. Only where strtod is known to round correctly (glibc's), and where
+// the one step rounds to double precision: computed in doubles, or on the
+// x87 with its precision narrowed to a double's 53 bits for the step. At
+// its default 64 bits the x87 would round twice, first to 64 bits and then
+// to 53 when the result is stored, and to nearest that differs from one
+// rounding now and then (171399e-10 ends one unit too high).
 constexpr double ANSI_EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int ANSI_EXACT_SCALE = 22;
+
+#if defined(__GLIBC__) && FLT_EVAL_METHOD == 0
+constexpr bool ANSI_EXACT_DECIMALS = true;
+
+inline double ansi_scale_exact(double exact, int scale)
+{
+    return scale < 0 ? exact / ANSI_EXACT_POWERS_OF_TEN[-scale] : exact * ANSI_EXACT_POWERS_OF_TEN[scale];
+}
+#elif defined(__GLIBC__) && defined(__i386__) && defined(__GNUC__) && !defined(__SSE2_MATH__)
+constexpr bool ANSI_EXACT_DECIMALS = true;
+
+// The product or quotient rounded once, to 53 bits in the current rounding
+// mode: the x87 control word's precision bits (8 and 9) are set to 53 bits
+// for the one instruction, its rounding bits kept. Within the exact domain
+// (2^53 / 1e22 to 2^53 * 1e22) the result is a normal double, so storing it
+// changes nothing.
+inline double ansi_scale_exact(double exact, int scale)
+{
+    const double power = ANSI_EXACT_POWERS_OF_TEN[scale < 0 ? -scale : scale];
+    uint16_t saved;
+    __asm__ volatile("fnstcw %0" : "=m"(saved));
+    const uint16_t double_precision = static_cast<uint16_t>((saved & ~0x300u) | 0x200u);
+    double result;
+    if (scale < 0)
+        __asm__ volatile("fldcw %[narrowed]\n\tfdivl %[power]\n\tfldcw %[saved]"
+                         : "=t"(result)
+                         : "0"(exact), [power] "m"(power), [narrowed] "m"(double_precision), [saved] "m"(saved));
+    else
+        __asm__ volatile("fldcw %[narrowed]\n\tfmull %[power]\n\tfldcw %[saved]"
+                         : "=t"(result)
+                         : "0"(exact), [power] "m"(power), [narrowed] "m"(double_precision), [saved] "m"(saved));
+    return result;
+}
+#else
+constexpr bool ANSI_EXACT_DECIMALS = false;
+
+// Not reached: every field goes to strtod.
+inline double ansi_scale_exact(double exact, int)
+{
+    return exact;
+}
+#endif
 
 // What the float field's loop gathers for the exact conversion as it reads:
 // the ASCII digits added up in one number, which starts again at the
@@ -78,7 +119,7 @@ bool ansi_convert_exact_decimal(bool negative, const char *first, const char *en
     double exact = static_cast<double>(digits->mantissa);
     if (negative)
         exact = -exact;
-    *value = scale < 0 ? exact / ANSI_EXACT_POWERS_OF_TEN[-scale] : exact * ANSI_EXACT_POWERS_OF_TEN[scale];
+    *value = ansi_scale_exact(exact, scale);
     return true;
 }
 

@@ -32,19 +32,32 @@ int ansi_fwrite(const void *p, uint32_t size, uint32_t count, void *stream, PutC
 
 bool ansi_put_block(OutputSink *out, const char *p, size_t n)
 {
-    // What ansi_fwrite(p, 1, n, ...) does, without the call: ansi_fwrite
-    // counts in 32 bits and answers in an int, so text longer than 2^30
-    // bytes (only possible on 64-bit hosts) goes in pieces of that size.
-    const size_t piece = size_t(1) << 30;
+    // What ansi_fwrite(p, 1, n, ...) does, without the call and its 32-bit
+    // count, and eight bytes a round: on i386 a call to the sink is six
+    // instructions, so a round's add and test weigh as much as a byte.
+    PutCharFn sink = out->put;
+    void *stream = out->stream;
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(p);
-    while (n > 0) {
-        size_t part = n < piece ? n : piece;
-        if (!ansi_put_unsigned_bytes(out->put, out->stream, bytes, bytes + part))
+    for (size_t rounds = n / 8; rounds != 0; --rounds, bytes += 8)
+        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
+            sink(bytes[3], stream) == -1 || sink(bytes[4], stream) == -1 || sink(bytes[5], stream) == -1 ||
+            sink(bytes[6], stream) == -1 || sink(bytes[7], stream) == -1)
             return false;
-        out->count += static_cast<int64_t>(part);
-        bytes += part;
-        n -= part;
+    // The last zero to seven bytes by the bits of their number.
+    if (n & 4) {
+        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
+            sink(bytes[3], stream) == -1)
+            return false;
+        bytes += 4;
     }
+    if (n & 2) {
+        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1)
+            return false;
+        bytes += 2;
+    }
+    if ((n & 1) && sink(bytes[0], stream) == -1)
+        return false;
+    out->count += static_cast<int64_t>(n);
     return true;
 }
 

@@ -1,6 +1,6 @@
 // A floating-point field stores exactly what strtod gives for it in the
-// current rounding mode, in each of the four modes, negative numbers
-// included.
+// current rounding mode (narrowed to float in that mode for %f), in each of
+// the four modes, negative numbers included.
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "support/recording_stream.h"
@@ -28,7 +29,14 @@ std::vector<std::string> short_decimals()
                                        "9007199254740992e-22", "-9007199254740993e-22", "9007199254740993e1",
                                        "-0000000000000000125e-2", "18446744073709551617", "-1844674407370955161.7",
                                        "-123e-22", "9007199254740991e22", "-3e23", "1e-23", "-0.1e-22", "-0e-30",
-                                       "5e-18446744073709551617", "-1e4294967297", "-1e-000000022"};
+                                       "5e-18446744073709551617", "-1e4294967297", "-1e-000000022",
+                                       // One rounding of the product or quotient to nearest
+                                       // differs from two (to 64 bits, then to 53, as the
+                                       // x87 does at its default precision).
+                                       "1.71399e-5", "-0.0000171399", "908272e-21", "5.70528e-13",
+                                       "-0.8670827392937", "332545.983064", "0.0907115096114069",
+                                       "-0.000860315390362", "976098796847e-22", "-9.933523198638e-9",
+                                       "2208522071e17", "-93083181123e13", "7.68154008796e24"};
     std::mt19937 random(20261214);
     for (int i = 0; i < 4000; ++i) {
         std::string field = random() % 2 ? "-" : "";
@@ -70,6 +78,26 @@ bool arithmetic_follows_rounding_mode()
     return third_in_mode(FE_UPWARD) != third_in_mode(FE_DOWNWARD);
 }
 
+// Whether field, read with conversion into a T, stores exactly (bit for
+// bit: -0.0 is not 0.0) what expected holds; reports the first few that do
+// not. Returns 1 for a field that differs.
+template <typename T> int scans_as(const std::string &field, const char *conversion, T expected, int differing)
+{
+    using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, uint32_t>;
+    T stored = 0;
+    RecordingStream stream = recording_stream(field + " ");
+    int result = scan_test::scan_list(&stream, conversion, &stored);
+    Bits expected_bits, stored_bits;
+    std::memcpy(&expected_bits, &expected, sizeof expected);
+    std::memcpy(&stored_bits, &stored, sizeof stored);
+    if (result == 1 && stored_bits == expected_bits)
+        return 0;
+    if (differing < 5)
+        ADD_FAILURE() << field << " as " << conversion << ": result " << result << ", stored " << stored_bits
+                      << ", strtod gives " << expected_bits;
+    return 1;
+}
+
 TEST(ScanFloatRounding, EveryModeAgreesWithStrtod)
 {
     if (!arithmetic_follows_rounding_mode())
@@ -85,17 +113,11 @@ TEST(ScanFloatRounding, EveryModeAgreesWithStrtod)
         int differing = 0;
         for (const std::string &field : fields) {
             double expected = std::strtod(field.c_str(), nullptr);
-            double stored = 0;
-            RecordingStream stream = recording_stream(field + " ");
-            int result = scan_test::scan_list(&stream, "%lf", &stored);
-            uint64_t expected_bits, stored_bits;
-            std::memcpy(&expected_bits, &expected, sizeof expected);
-            std::memcpy(&stored_bits, &stored, sizeof stored);
-            if (result != 1 || stored_bits != expected_bits) {
-                if (++differing <= 5)
-                    ADD_FAILURE() << field << ": result " << result << ", stored " << stored_bits
-                                  << ", strtod gives " << expected_bits;
-            }
+            differing += scans_as(field, "%lf", expected, differing);
+            // A float destination takes strtod's double narrowed in the
+            // same mode.
+            volatile double narrowed_from = expected;
+            differing += scans_as(field, "%f", static_cast<float>(narrowed_from), differing);
         }
         EXPECT_EQ(differing, 0);
     }

@@ -359,4 +359,29 @@ TEST(FormatSteps, LiteralRunEnds)
         EXPECT_EQ(ansi_literal_run_end(row.text) - row.text, row.length) << "row at line " << row.line;
 }
 
+// The search past the first bytes may look at a word at a time: every
+// placement of the run against a word boundary, every length up to several
+// words, both stops, and bytes beside the stops that a word test could take
+// for one ('%' - 1, '%' + 1, 0x01, 0x80, '%' | 0x80, 0xFF, 0x7F).
+TEST(FormatSteps, LiteralRunEndsAtEveryPlacement)
+{
+    const unsigned char near_stops[] = {'a', 0x24, 0x26, 0x01, 0x80, 0xA5, 0xFF, 0x7F};
+    constexpr int kinds = sizeof near_stops;
+    alignas(16) char text[80];
+    for (char stop : {'%', '\0'})
+        for (int start = 0; start < 8; ++start)
+            for (int length = 1; length <= 48; ++length)
+                for (int shift = 0; shift < kinds; ++shift) {
+                    for (int i = 0; i < length; ++i)
+                        text[start + i] = static_cast<char>(near_stops[(i + shift) % kinds]);
+                    text[start + length] = stop;
+                    // A '%' after the stop, and the NUL that ends the text.
+                    text[start + length + 1] = '%';
+                    text[start + length + 2] = '\0';
+                    EXPECT_EQ(ansi_literal_run_end(text + start) - (text + start), length)
+                        << "stop " << int(stop) << ", start " << start << ", length " << length << ", shift "
+                        << shift;
+                }
+}
+
 } // namespace

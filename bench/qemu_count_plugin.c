@@ -1,0 +1,101 @@
+/* Instruction counts for programs that valgrind cannot run (i386 code on a
+ * kernel that hands 32-bit programs to qemu): a plugin for qemu's user-mode
+ * emulator, read by scripts/instructions.sh.
+ *
+ *   gcc -O2 -shared -fPIC qemu_count_plugin.c -o libtarv_count.so
+ *   qemu-i386 -plugin ./libtarv_count.so,out=counts.txt ./program
+ *
+ * The program brackets the code to count between two executions of the
+ * marker instruction of count_marker.h; for every such pair the plugin writes
+ * one line: the guest instructions executed between them. Every translated
+ * block adds its length to the count when it runs, so the figure is exact to
+ * within the marker's own block at each end, a constant that the 10,000
+ * rounds of a benchmark case divide away.
+ *
+ * Written against qemu's plugin interface version 1 (qemu 7.2), which Debian
+ * ships without its header: the few functions used are declared here. */
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+typedef uint64_t qemu_plugin_id_t;
+struct qemu_plugin_tb;
+struct qemu_plugin_insn;
+struct qemu_info_t;
+
+enum { QEMU_PLUGIN_CB_NO_REGS = 0 };
+enum { QEMU_PLUGIN_INLINE_ADD_U64 = 0 };
+
+void qemu_plugin_register_vcpu_tb_trans_cb(qemu_plugin_id_t id,
+                                           void (*cb)(qemu_plugin_id_t, struct qemu_plugin_tb *));
+void qemu_plugin_register_vcpu_tb_exec_inline(struct qemu_plugin_tb *tb, int op, void *counter, uint64_t add);
+void qemu_plugin_register_vcpu_insn_exec_cb(struct qemu_plugin_insn *insn, void (*cb)(unsigned int, void *),
+                                            int flags, void *userdata);
+void qemu_plugin_register_atexit_cb(qemu_plugin_id_t id, void (*cb)(qemu_plugin_id_t, void *), void *userdata);
+size_t qemu_plugin_tb_n_insns(const struct qemu_plugin_tb *tb);
+struct qemu_plugin_insn *qemu_plugin_tb_get_insn(const struct qemu_plugin_tb *tb, size_t index);
+const void *qemu_plugin_insn_data(const struct qemu_plugin_insn *insn);
+size_t qemu_plugin_insn_size(const struct qemu_plugin_insn *insn);
+
+#define EXPORTED __attribute__((visibility("default")))
+
+EXPORTED int qemu_plugin_version = 1;
+
+/* nopl 0x7a7a7a7a(%eax): the same bytes in 32- and 64-bit code, and an
+ * instruction no compiler emits on its own. */
+static const unsigned char MARKER[] = {0x0f, 0x1f, 0x80, 0x7a, 0x7a, 0x7a, 0x7a};
+
+static uint64_t executed;      /* instructions of every block run so far */
+static uint64_t opened_at;     /* executed at the first marker of a pair */
+static int pair_open;
+static FILE *counts;
+
+static void marker_reached(unsigned int cpu, void *unused)
+{
+    (void)cpu, (void)unused;
+    if (pair_open)
+        fprintf(counts, "%llu\n", (unsigned long long)(executed - opened_at));
+    else
+        opened_at = executed;
+    pair_open = !pair_open;
+}
+
+static int is_marker(const struct qemu_plugin_insn *insn)
+{
+    return qemu_plugin_insn_size(insn) == sizeof MARKER &&
+           memcmp(qemu_plugin_insn_data(insn), MARKER, sizeof MARKER) == 0;
+}
+
+static void block_translated(qemu_plugin_id_t id, struct qemu_plugin_tb *tb)
+{
+    (void)id;
+    size_t length = qemu_plugin_tb_n_insns(tb);
+    qemu_plugin_register_vcpu_tb_exec_inline(tb, QEMU_PLUGIN_INLINE_ADD_U64, &executed, length);
+    for (size_t i = 0; i < length; ++i) {
+        struct qemu_plugin_insn *insn = qemu_plugin_tb_get_insn(tb, i);
+        if (is_marker(insn))
+            qemu_plugin_register_vcpu_insn_exec_cb(insn, marker_reached, QEMU_PLUGIN_CB_NO_REGS, NULL);
+    }
+}
+
+static void program_ended(qemu_plugin_id_t id, void *unused)
+{
+    (void)id, (void)unused;
+    fclose(counts);
+}
+
+EXPORTED int qemu_plugin_install(qemu_plugin_id_t id, const struct qemu_info_t *info, int argc, char **argv)
+{
+    (void)info;
+    const char *path = NULL;
+    for (int i = 0; i < argc; ++i)
+        if (strncmp(argv[i], "out=", 4) == 0)
+            path = argv[i] + 4;
+    if (!path || !(counts = fopen(path, "w")))
+        return -1;
+    setvbuf(counts, NULL, _IOLBF, 0);
+    qemu_plugin_register_vcpu_tb_trans_cb(id, block_translated);
+    qemu_plugin_register_atexit_cb(id, program_ended, NULL);
+    return 0;
+}
