@@ -47,7 +47,6 @@ stop_server() {
 give_up() {  # WHAT: reports wine's log and fails
     cat "$prefix.log" >&2 2>/dev/null || true
     echo "wine_run: $1" >&2
-    stop_server
     exit 1
 }
 
@@ -65,10 +64,11 @@ if [[ ! -e $prefix/.complete ]]; then
         echo "wine_run: wineboot's first process ended with status $? ($(tail -1 "$prefix.log"))" >&2
     while wineboot_running; do
         ((SECONDS - start < prefix_limit)) ||
-            give_up "wineboot was still running after $prefix_limit s; prefix $prefix not made"
+            { stop_server; give_up "wineboot was still running after $prefix_limit s; prefix $prefix not made"; }
         sleep 2
     done
     if [[ ! -s $prefix/drive_c/windows/system32/kernel32.dll || ! -s $prefix/system.reg ]]; then
+        stop_server
         give_up "wineboot did not make the prefix $prefix"
     fi
     touch "$prefix/.complete"
@@ -78,15 +78,18 @@ if [[ ! -e $prefix/.complete ]]; then
 fi
 # The first program of a session starts wine's own services (the service
 # manager, device drivers), and they inherit that program's output: a test
-# runner reading it would wait for them. So the session is started once, by
-# a program whose output goes nowhere, and a server kept for an idle hour
-# (long enough for a whole test run; scripts/test.sh ends it after the
-# target's tests) holds it for every test program after.
+# runner reading it would wait for them. So a program whose output goes
+# nowhere starts them first. Wine ends them again whenever no program of the
+# prefix is left, so each program looks, under the lock, and starts them when
+# they are gone, which the native wine64 does in a second or two. The server
+# itself is kept for an idle hour (scripts/test.sh ends it after the target's
+# tests). A session that cannot start within the limit fails the program;
+# the server is left to the programs that may still run in it.
 if ! session_up; then
     start=$SECONDS
     timeout 60 "$wineserver" -p3600 9>&- >/dev/null 2>&1 || true
-    timeout -k 10 "$session_limit" "$boot" cmd /c exit </dev/null >>"$prefix.log" 2>&1 9>&- || true
-    session_up || give_up "the wine session did not start within $session_limit s"
+    timeout -k 10 "$session_limit" "$boot" cmd /c exit </dev/null >>"$prefix.log" 2>&1 9>&- ||
+        give_up "the wine session did not start within $session_limit s (status $?)"
     echo "wine_run: session started in $((SECONDS - start)) s" >&2
 fi
 flock -u 9
