@@ -2,6 +2,7 @@
 # Runs a Windows program under wine in a prefix of its own:
 #   wine_run.sh WINE PREFIX PROGRAM [ARGUMENTS...]
 #   wine_run.sh WINE PREFIX --prepare      only makes the prefix and the session
+#   wine_run.sh WINE PREFIX --stop         ends every wine process of the prefix
 # WINE is the loader that runs the program: wine64 for x86-64 programs, the
 # 32-bit wine for i686 ones. The prefix is always a 64-bit one, made by the
 # native wine64 beside WINE, as 64-bit Windows runs 32-bit programs (WoW64):
@@ -49,6 +50,11 @@ give_up() {  # WHAT: reports wine's log and fails
     echo "wine_run: $1" >&2
     exit 1
 }
+
+if [[ $1 == --stop ]]; then
+    stop_server
+    exit 0
+fi
 
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock"

@@ -77,7 +77,7 @@ target_i386() {
 # timed), run the tests, then end the wine server that the test programs
 # shared.
 run_windows() {  # DIR WINE
-    local dir=$1 wine=$2 start=$SECONDS status=0 wineserver
+    local dir=$1 wine=$2 start=$SECONDS status=0
     cmake --build "$dir" --target wine_prefix >"$dir.prefix.log" 2>&1 || { cat "$dir.prefix.log"; return 1; }
     echo "wine prefix of $dir ready in $((SECONDS - start)) s"
     start=$SECONDS
@@ -85,9 +85,7 @@ run_windows() {  # DIR WINE
     # Tests skipped on this target say why.
     grep -h '^SKIPPED' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null || true
     echo "tests of $dir ran in $((SECONDS - start)) s"
-    wineserver=$(dirname "$wine")/wineserver
-    WINEPREFIX=$wine_prefix timeout 60 "$wineserver" -k 2>/dev/null || true
-    WINEPREFIX=$wine_prefix timeout 60 "$wineserver" -w 2>/dev/null || true
+    bash cmake/wine_run.sh "$wine" "$wine_prefix" --stop
     return $status
 }
 target_win64() {
@@ -158,9 +156,7 @@ done
 # The early prefix job is bounded by cmake/wine_run.sh's own limits; a wine
 # server it left (a Windows target that did not run) is ended.
 wait
-if [[ -d $wine_prefix ]]; then
-    WINEPREFIX=$wine_prefix timeout 60 /usr/lib/wine/wineserver -k 2>/dev/null || true
-fi
+[[ -d $wine_prefix ]] && bash cmake/wine_run.sh /usr/lib/wine/wine64 "$wine_prefix" --stop
 echo
 ((failed)) && echo "failed targets: ${failed_names[*]}"
 echo "targets: $passed passed, $failed failed"
