@@ -32,7 +32,6 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "input/scan_format.h"
 #include "tarvlib/input_format.hpp"
 #include "tarvlib.h"
 
