@@ -26,10 +26,10 @@
 //     terminated;
 //   - the caller's va_list still designates its first argument;
 //   - nothing is allocated, and a second run of the same input behaves alike;
-//   - for the formats and inputs that the model below covers (ASCII, and the
-//     integer, word, character, count and '%%' conversions without length
-//     letters), the result, the number of characters read and every byte of
-//     every destination are exactly what the model predicts.
+//   - for the formats and inputs that the model below covers (ASCII, and
+//     every conversion but the floating-point ones and 'p'), the result, the
+//     number of characters read and every byte of every destination are
+//     exactly what the model predicts.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
@@ -183,11 +183,11 @@ bool plan_destinations(Setup *setup, int *planned)
 // ---- a model of the reader, for the formats and inputs it covers
 //
 // Written from the language's rules, apart from the reader's code. It covers
-// formats of ASCII bytes whose specifications are '%', an optional '*', an
-// optional width and one of d u i o x X s c n % (no length letters), over
-// ASCII input, with no null destination: what the reader stores there, its
-// result and how many characters it reads are then known exactly. For any
-// other format or input the run keeps to the checks above.
+// formats of ASCII bytes with any conversion but the floating-point ones and
+// 'p', over ASCII input, with no null destination: what the reader stores
+// there, its result and how many characters it reads are then known
+// exactly, the end of the input met anywhere included. For any other format
+// or input the run keeps to the checks above.
 
 struct ScanModel {
     const uint8_t *input;
@@ -242,8 +242,9 @@ int model_digit(int ch, int base)
     return value < base ? value : -1;
 }
 
-// An integer field. Returns false when the field is not acceptable.
-bool model_integer(ScanModel *model, int base, long long width, bool assign)
+// An integer field, stored in 16 bits when narrow. Returns false when the
+// field is not acceptable.
+bool model_integer(ScanModel *model, int base, long long width, bool assign, bool narrow)
 {
     if (model->lookahead == -1)
         return true;  // no destination is taken, and the walk goes on
@@ -281,10 +282,39 @@ bool model_integer(ScanModel *model, int base, long long width, bool assign)
     long long value = negative ? -magnitude : magnitude;
     const int32_t stored = int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
     if (assign) {
-        model_store(model, model_destination(model), 0, &stored, 4);
+        const int16_t low = int16_t(stored);
+        if (narrow)
+            model_store(model, model_destination(model), 0, &low, 2);
+        else
+            model_store(model, model_destination(model), 0, &stored, 4);
         ++model->assigned;
     }
     return true;
+}
+
+// A scanset's members from p, the byte after the '[', as the rules read
+// them; returns the position after the closing ']', or null when there is
+// none.
+const char *model_scanset(const char *p, bool member[128], bool *negated)
+{
+    *negated = *p == '^';
+    if (*negated)
+        ++p;
+    int last = -1;  // the member added last
+    for (; *p != ']'; ++p) {
+        if (*p == '\0')
+            return nullptr;
+        if (*p == '-' && last >= 0 && p[1] != '\0' && p[1] != ']' && last <= p[1]) {
+            // The bytes strictly between; the upper end is added next as an
+            // ordinary member.
+            for (int b = last + 1; b < p[1]; ++b)
+                member[b] = true;
+            continue;
+        }
+        member[static_cast<unsigned char>(*p)] = true;
+        last = *p;
+    }
+    return p + 1;
 }
 
 // What the reader must do with the setup's format and input. Returns false
@@ -329,27 +359,66 @@ bool model_scan(const Setup *setup, ScanModel *model, int *result)
             width = width * 10 + (*p - '0') > INT32_MAX ? INT32_MAX + 1ll : width * 10 + (*p - '0');
         if (width == 0 || width > INT32_MAX)
             width = -1;
+        bool is_short = false, is_long = false;
+        for (; *p == 'h' || *p == 'l' || *p == 'L'; ++p) {
+            is_short |= *p == 'h';
+            is_long |= *p != 'h';
+        }
+        const bool narrow = is_short && !is_long;
         const char conversion = *p;
         if (conversion == '\0') {
             *result = model->assigned;  // the format ends inside the specification
             return true;
         }
-        if (std::strchr("duioxXscn%", conversion) == nullptr)
+        if (std::strchr("eEfgGp", conversion) != nullptr)
             return false;
         ++p;
-        if (conversion != 'c' && conversion != 'n')
+        if (conversion != 'c' && conversion != 'n' && conversion != '[')
             model_skip_space(model);
         bool acceptable = true;
         switch (conversion) {
+        default:
+            break;  // an unknown conversion takes nothing and reads nothing more
         case '%':
             acceptable = model->lookahead == '%';
             if (acceptable)
                 model_read(model);
             break;
-        case 'd': case 'u': acceptable = model_integer(model, 10, width, assign); break;
-        case 'i': acceptable = model_integer(model, 0, width, assign); break;
-        case 'o': acceptable = model_integer(model, 8, width, assign); break;
-        case 'x': case 'X': acceptable = model_integer(model, 16, width, assign); break;
+        case 'd': case 'u': acceptable = model_integer(model, 10, width, assign, narrow); break;
+        case 'i': acceptable = model_integer(model, 0, width, assign, narrow); break;
+        case 'o': acceptable = model_integer(model, 8, width, assign, narrow); break;
+        case 'x': case 'X': acceptable = model_integer(model, 16, width, assign, narrow); break;
+        case '[': {
+            const int text = assign ? model_destination(model) : -1;
+            // At the end of the input the set is not read: its bytes are
+            // walked as directives.
+            if (model->lookahead == -1)
+                break;
+            bool member[128] = {};
+            bool negated;
+            p = model_scanset(p, member, &negated);
+            if (p == nullptr) {
+                *result = model->assigned;
+                return true;
+            }
+            size_t n = 0;
+            // A NUL byte from the input is a member of every set.
+            for (long long room = width;
+                 room != 0 && model->lookahead != -1 && (model->lookahead == 0 || member[model->lookahead]) != negated;
+                 --room) {
+                const unsigned char ch = static_cast<unsigned char>(model->lookahead);
+                if (text >= 0)
+                    model_store(model, text, n, &ch, 1);
+                ++n;
+                model_read(model);
+            }
+            acceptable = n > 0;
+            if (acceptable && text >= 0) {
+                model_store(model, text, n, "", 1);
+                ++model->assigned;
+            }
+            break;
+        }
         case 'n':
             if (assign)
                 model_store(model, model_destination(model), 0, &model->reads, 4);

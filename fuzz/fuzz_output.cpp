@@ -576,9 +576,12 @@ Outcome run_once(Setup *setup, int16_t *received)
         if (slot->count < 0) {
             // Past where the model stopped: the count at the time of the
             // store is never more than the characters accepted by the end.
+            bool stored = false;
+            for (size_t b = 0; b < slot->size; ++b)
+                stored |= slot->bytes[b] != SENTINEL;
             int32_t value;
             std::memcpy(&value, slot->bytes, sizeof value);
-            if (slot->size == 4 && std::memcmp(slot->bytes, "\xA5\xA5\xA5\xA5", 4) != 0)
+            if (stored && slot->size == 4)
                 FUZZ_CHECK(value >= 0 && value <= sink.accepted);
         } else if (slot->count <= setup->refuse_at) {
             // Everything before the store was accepted: it holds the count
