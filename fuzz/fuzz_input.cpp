@@ -187,7 +187,8 @@ bool plan_destinations(Setup *setup, int *planned)
 // 'p', over ASCII input, with no null destination: what the reader stores
 // there, its result and how many characters it reads are then known
 // exactly, the end of the input met anywhere included. For any other format
-// or input the run keeps to the checks above.
+// or input (and for a conversion letter added to the reader's table since)
+// the run keeps to the checks above.
 
 struct ScanModel {
     const uint8_t *input;
@@ -371,6 +372,11 @@ bool model_scan(const Setup *setup, ScanModel *model, int *result)
             return true;
         }
         if (std::strchr("eEfgGp", conversion) != nullptr)
+            return false;
+        // A byte the model ignores but the reader's table converts is a
+        // conversion added since: the model does not cover the format.
+        if (std::strchr("duioxXscn%[", conversion) == nullptr &&
+            ansi_scan_conversion(static_cast<unsigned char>(conversion)).kind != CONVERT_IGNORED)
             return false;
         ++p;
         if (conversion != 'c' && conversion != 'n' && conversion != '[')
