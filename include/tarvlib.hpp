@@ -191,10 +191,11 @@ concept character_source = line_source<S> && requires(S &s, int ch) { s.unget(ch
 //      is, and the length of a char array given directly.
 //   2. check_print or check_scan reads the format with the library's own
 //      reading and hands the arguments out in order, each to the kind its
-//      conversion asks for. The first argument that is not of that kind
-//      stops the check with a FormatCheck: the Problem of the kind it is not, the argument's
-//      number (counted from 1 after the format) and the conversion byte ('*'
-//      for a '*' width or precision).
+//      conversion asks for (its ArgumentKind). The first argument that is
+//      not of that kind stops the check with a FormatCheck: the kind's
+//      Problem (problem_of), the argument's number (counted from 1 after
+//      the format) and the conversion byte ('*' for a '*' width or
+//      precision).
 //   3. raise<List, Printing>(check) turns that number and byte, known only
 //      as values, into template arguments: it compares them with every
 //      possible number and with every conversion byte that can refuse that
