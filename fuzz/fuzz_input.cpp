@@ -293,6 +293,27 @@ bool model_integer(ScanModel *model, int base, long long width, bool assign, boo
     return true;
 }
 
+// A word or a scanset's field: takes the characters that accepts holds
+// for, up to the width, into destination text (none when -1), terminated.
+// Returns false when there is none, which is not acceptable.
+template <class Accepts>
+bool model_text(ScanModel *model, int text, long long width, Accepts accepts)
+{
+    size_t n = 0;
+    for (long long room = width; room != 0 && model->lookahead != -1 && accepts(model->lookahead); --room) {
+        const unsigned char ch = static_cast<unsigned char>(model->lookahead);
+        if (text >= 0)
+            model_store(model, text, n, &ch, 1);
+        ++n;
+        model_read(model);
+    }
+    if (n > 0 && text >= 0) {
+        model_store(model, text, n, "", 1);
+        ++model->assigned;
+    }
+    return n > 0;
+}
+
 // A scanset's members from p, the byte after the '[', as the rules read
 // them; returns the position after the closing ']', or null when there is
 // none.
@@ -407,22 +428,8 @@ bool model_scan(const Setup *setup, ScanModel *model, int *result)
                 *result = model->assigned;
                 return true;
             }
-            size_t n = 0;
             // A NUL byte from the input is a member of every set.
-            for (long long room = width;
-                 room != 0 && model->lookahead != -1 && (model->lookahead == 0 || member[model->lookahead]) != negated;
-                 --room) {
-                const unsigned char ch = static_cast<unsigned char>(model->lookahead);
-                if (text >= 0)
-                    model_store(model, text, n, &ch, 1);
-                ++n;
-                model_read(model);
-            }
-            acceptable = n > 0;
-            if (acceptable && text >= 0) {
-                model_store(model, text, n, "", 1);
-                ++model->assigned;
-            }
+            acceptable = model_text(model, text, width, [&](int ch) { return (ch == 0 || member[ch]) != negated; });
             break;
         }
         case 'n':
@@ -431,21 +438,8 @@ bool model_scan(const Setup *setup, ScanModel *model, int *result)
             break;
         case 's': {
             const int text = assign ? model_destination(model) : -1;
-            if (model->lookahead == -1)
-                break;
-            size_t n = 0;
-            for (long long room = width; room != 0 && model->lookahead != -1 && !model_is_space(model->lookahead);
-                 --room) {
-                const unsigned char ch = static_cast<unsigned char>(model->lookahead);
-                if (text >= 0)
-                    model_store(model, text, n, &ch, 1);
-                ++n;
-                model_read(model);
-            }
-            if (text >= 0) {
-                model_store(model, text, n, "", 1);
-                ++model->assigned;
-            }
+            if (model->lookahead != -1)
+                model_text(model, text, width, [](int ch) { return !model_is_space(ch); });
             break;
         }
         case 'c': {
