@@ -25,14 +25,17 @@
 //   - no destination is written beyond its size, and words and scansets are
 //     terminated;
 //   - the caller's va_list still designates its first argument;
-//   - nothing is allocated, and a second run of the same input behaves alike.
+//   - nothing is allocated, and a second run of the same input behaves alike;
+//   - for the formats and inputs that the model below covers (ASCII, and
+//     every conversion but the floating-point ones and 'p'), the result, the
+//     number of characters read and every byte of every destination are
+//     exactly what the model predicts.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "input/scan_format.h"
 #include "tarvlib/input_format.hpp"
 #include "tarvlib.h"
 
@@ -58,6 +61,12 @@ struct Setup {
     bool signed_reader;
     Destination destinations[MAX_DESTINATIONS];
     void *arguments[MAX_DESTINATIONS];
+    // What the model of the reader predicts, when it covers the run: the
+    // result, the characters read, and each destination's bytes.
+    bool modelled;
+    int expected_result;
+    int expected_reads;
+    unsigned char *expected[MAX_DESTINATIONS];
 };
 
 struct Stream {
@@ -171,6 +180,293 @@ bool plan_destinations(Setup *setup, int *planned)
     return true;
 }
 
+// ---- a model of the reader, for the formats and inputs it covers
+//
+// Written from the language's rules, apart from the reader's code. It covers
+// formats of ASCII bytes with any conversion but the floating-point ones and
+// 'p', over ASCII input, with no null destination: what the reader stores
+// there, its result and how many characters it reads are then known
+// exactly, the end of the input met anywhere included. For any other format
+// or input (and for a conversion letter added to the reader's table since)
+// the run keeps to the checks above.
+
+struct ScanModel {
+    const uint8_t *input;
+    size_t size;
+    size_t pos;
+    bool ended;
+    int lookahead;  // -1 once the input has ended
+    int reads;
+    int assigned;
+    int next_destination;
+    unsigned char *expected[MAX_DESTINATIONS];  // each destination as it must end
+    const size_t *sizes;
+};
+
+void model_read(ScanModel *model)
+{
+    if (model->ended)
+        return;  // the reader is not called again after the end
+    model->lookahead = model->pos < model->size ? model->input[model->pos++] : -1;
+    model->ended = model->lookahead == -1;
+    model->reads += !model->ended;
+}
+
+bool model_is_space(int ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+void model_skip_space(ScanModel *model)
+{
+    while (model_is_space(model->lookahead))
+        model_read(model);
+}
+
+// The next destination: which one it is.
+int model_destination(ScanModel *model)
+{
+    FUZZ_CHECK(model->next_destination < MAX_DESTINATIONS);
+    return model->next_destination++;
+}
+
+// Stores n bytes at offset into destination i, as the reader must.
+void model_store(ScanModel *model, int i, size_t offset, const void *bytes, size_t n)
+{
+    FUZZ_CHECK(offset + n <= model->sizes[i]);
+    std::memcpy(model->expected[i] + offset, bytes, n);
+}
+
+int model_digit(int ch, int base)
+{
+    int value = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : 99;
+    return value < base ? value : -1;
+}
+
+// An integer field, stored in 16 bits when narrow. Returns false when the
+// field is not acceptable.
+bool model_integer(ScanModel *model, int base, long long width, bool assign, bool narrow)
+{
+    if (model->lookahead == -1)
+        return true;  // no destination is taken, and the walk goes on
+    // A numeric field ends after 199 characters.
+    long long room = width < 0 || width > 199 ? 199 : width;
+    auto take = [&]() { --room; model_read(model); };
+    bool negative = false, digits = false;
+    if (model->lookahead == '-' || model->lookahead == '+') {
+        negative = model->lookahead == '-';
+        take();
+    }
+    if (room > 0 && model->lookahead == '0') {
+        take();
+        digits = true;
+        if (room > 0 && (model->lookahead == 'x' || model->lookahead == 'X') && (base == 0 || base == 16)) {
+            base = 16;
+            take();
+        } else if (base == 0) {
+            base = 8;
+        }
+    } else if (base == 0) {
+        base = 10;
+    }
+    long long magnitude = 0;
+    while (room > 0 && model->lookahead != -1 && model_digit(model->lookahead, base) >= 0) {
+        magnitude = magnitude * base + model_digit(model->lookahead, base);
+        if (magnitude > (1ll << 40))
+            magnitude = 1ll << 40;
+        take();
+        digits = true;
+    }
+    // An empty field, or a lone sign, is not acceptable.
+    if (!digits)
+        return false;
+    long long value = negative ? -magnitude : magnitude;
+    const int32_t stored = int32_t(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+    if (assign) {
+        const int16_t low = int16_t(stored);
+        if (narrow)
+            model_store(model, model_destination(model), 0, &low, 2);
+        else
+            model_store(model, model_destination(model), 0, &stored, 4);
+        ++model->assigned;
+    }
+    return true;
+}
+
+// A word or a scanset's field: takes the characters that accepts holds
+// for, up to the width, into destination text (none when -1), terminated.
+// Returns false when there is none, which is not acceptable.
+template <class Accepts>
+bool model_text(ScanModel *model, int text, long long width, Accepts accepts)
+{
+    size_t n = 0;
+    for (long long room = width; room != 0 && model->lookahead != -1 && accepts(model->lookahead); --room) {
+        const unsigned char ch = static_cast<unsigned char>(model->lookahead);
+        if (text >= 0)
+            model_store(model, text, n, &ch, 1);
+        ++n;
+        model_read(model);
+    }
+    if (n > 0 && text >= 0) {
+        model_store(model, text, n, "", 1);
+        ++model->assigned;
+    }
+    return n > 0;
+}
+
+// A scanset's members from p, the byte after the '[', as the rules read
+// them; returns the position after the closing ']', or null when there is
+// none.
+const char *model_scanset(const char *p, bool member[128], bool *negated)
+{
+    *negated = *p == '^';
+    if (*negated)
+        ++p;
+    int last = -1;  // the member added last
+    for (; *p != ']'; ++p) {
+        if (*p == '\0')
+            return nullptr;
+        if (*p == '-' && last >= 0 && p[1] != '\0' && p[1] != ']' && last <= p[1]) {
+            // The bytes strictly between; the upper end is added next as an
+            // ordinary member.
+            for (int b = last + 1; b < p[1]; ++b)
+                member[b] = true;
+            continue;
+        }
+        member[static_cast<unsigned char>(*p)] = true;
+        last = *p;
+    }
+    return p + 1;
+}
+
+// What the reader must do with the setup's format and input. Returns false
+// when the model does not cover them.
+bool model_scan(const Setup *setup, ScanModel *model, int *result)
+{
+    for (const char *p = setup->format; *p != '\0'; ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            return false;
+    for (size_t i = 0; i < setup->input_size; ++i)
+        if (setup->input[i] >= 0x80)
+            return false;
+    model_read(model);
+    const char *p = setup->format;
+    for (;;) {
+        if (*p == '\0') {
+            *result = model->assigned;
+            return true;
+        }
+        if (*p != '%') {
+            if (model->lookahead == -1) {
+                *result = model->assigned > 0 ? model->assigned : -1;
+                return true;
+            }
+            if (model_is_space(*p)) {
+                model_skip_space(model);
+            } else if (model->lookahead != *p) {
+                *result = model->assigned;
+                return true;
+            } else {
+                model_read(model);
+            }
+            ++p;
+            continue;
+        }
+        ++p;
+        const bool assign = *p != '*';
+        if (!assign)
+            ++p;
+        long long width = 0;
+        for (; *p >= '0' && *p <= '9'; ++p)
+            width = width * 10 + (*p - '0') > INT32_MAX ? INT32_MAX + 1ll : width * 10 + (*p - '0');
+        if (width == 0 || width > INT32_MAX)
+            width = -1;
+        bool is_short = false, is_long = false;
+        for (; *p == 'h' || *p == 'l' || *p == 'L'; ++p) {
+            is_short |= *p == 'h';
+            is_long |= *p != 'h';
+        }
+        const bool narrow = is_short && !is_long;
+        const char conversion = *p;
+        if (conversion == '\0') {
+            *result = model->assigned;  // the format ends inside the specification
+            return true;
+        }
+        if (std::strchr("eEfgGp", conversion) != nullptr)
+            return false;
+        // A byte the model ignores but the reader's table converts is a
+        // conversion added since: the model does not cover the format.
+        if (std::strchr("duioxXscn%[", conversion) == nullptr &&
+            ansi_scan_conversion(static_cast<unsigned char>(conversion)).kind != CONVERT_IGNORED)
+            return false;
+        ++p;
+        if (conversion != 'c' && conversion != 'n' && conversion != '[')
+            model_skip_space(model);
+        bool acceptable = true;
+        switch (conversion) {
+        default:
+            break;  // an unknown conversion takes nothing and reads nothing more
+        case '%':
+            acceptable = model->lookahead == '%';
+            if (acceptable)
+                model_read(model);
+            break;
+        case 'd': case 'u': acceptable = model_integer(model, 10, width, assign, narrow); break;
+        case 'i': acceptable = model_integer(model, 0, width, assign, narrow); break;
+        case 'o': acceptable = model_integer(model, 8, width, assign, narrow); break;
+        case 'x': case 'X': acceptable = model_integer(model, 16, width, assign, narrow); break;
+        case '[': {
+            const int text = assign ? model_destination(model) : -1;
+            // At the end of the input the set is not read: its bytes are
+            // walked as directives.
+            if (model->lookahead == -1)
+                break;
+            bool member[128] = {};
+            bool negated;
+            p = model_scanset(p, member, &negated);
+            if (p == nullptr) {
+                *result = model->assigned;
+                return true;
+            }
+            // A NUL byte from the input is a member of every set.
+            acceptable = model_text(model, text, width, [&](int ch) { return (ch == 0 || member[ch]) != negated; });
+            break;
+        }
+        case 'n':
+            if (assign)
+                model_store(model, model_destination(model), 0, &model->reads, 4);
+            break;
+        case 's': {
+            const int text = assign ? model_destination(model) : -1;
+            if (model->lookahead != -1)
+                model_text(model, text, width, [](int ch) { return !model_is_space(ch); });
+            break;
+        }
+        case 'c': {
+            // The lookahead is handed back and read again.
+            const int chars = assign ? model_destination(model) : -1;
+            if (model->lookahead == -1)
+                break;
+            ++model->reads;
+            const long long count = width < 0 ? 1 : width;
+            for (long long n = 0; n < count && model->lookahead != -1; ++n) {
+                const unsigned char ch = static_cast<unsigned char>(model->lookahead);
+                if (chars >= 0)
+                    model_store(model, chars, size_t(n), &ch, 1);
+                model_read(model);
+            }
+            if (chars >= 0)
+                ++model->assigned;
+            break;
+        }
+        }
+        if (!acceptable) {
+            *result = model->assigned;
+            return true;
+        }
+    }
+}
+
 struct Outcome {
     int result;
     int reads;
@@ -202,6 +498,10 @@ Outcome run_once(Setup *setup)
     FUZZ_CHECK(result >= -1 && result <= MAX_DESTINATIONS);
     if (result == -1)
         FUZZ_CHECK(stream.ended);
+    if (setup->modelled) {
+        FUZZ_CHECK(result == setup->expected_result);
+        FUZZ_CHECK(stream.reads == setup->expected_reads);
+    }
 
     uint64_t hash = stream.hash;
     for (int i = 0; i < MAX_DESTINATIONS; ++i) {
@@ -217,6 +517,8 @@ Outcome run_once(Setup *setup)
                 changed = b + 1;
         if (changed != 0 && destination->text)
             FUZZ_CHECK(std::memchr(block, '\0', destination->size) != nullptr);
+        if (setup->modelled)
+            FUZZ_CHECK(std::memcmp(block, setup->expected[i], destination->size) == 0);
         if (changed != 0 && result == -1 && !destination->count) {
             // Only the read count can land here without a store being
             // counted: an 'n' after the end of the stream, into a
@@ -280,7 +582,17 @@ void run_input(const uint8_t *data, size_t size)
             if ((null_mask >> i & 1) == 0)
                 destination->block = static_cast<unsigned char *>(std::malloc(destination->size + GUARD));
             setup.arguments[i] = destination->block;
+            setup.expected[i] = static_cast<unsigned char *>(std::malloc(destination->size + 1));
+            std::memset(setup.expected[i], SENTINEL, destination->size + 1);
         }
+        size_t sizes[MAX_DESTINATIONS];
+        for (int i = 0; i < MAX_DESTINATIONS; ++i)
+            sizes[i] = setup.destinations[i].size;
+        ScanModel model{setup.input, setup.input_size, 0, false, 0, 0, 0, 0, {}, sizes};
+        for (int i = 0; i < MAX_DESTINATIONS; ++i)
+            model.expected[i] = setup.expected[i];
+        setup.modelled = null_mask == 0 && model_scan(&setup, &model, &setup.expected_result);
+        setup.expected_reads = model.reads;
         Outcome first = run_once(&setup);
         Outcome second = run_once(&setup);
         FUZZ_CHECK(first.result == second.result && first.reads == second.reads &&
@@ -288,6 +600,8 @@ void run_input(const uint8_t *data, size_t size)
                    first.pending == second.pending && first.hash == second.hash);
         for (Destination &destination : setup.destinations)
             std::free(destination.block);
+        for (unsigned char *expected : setup.expected)
+            std::free(expected);
     }
     std::free(format);
 }

@@ -95,6 +95,13 @@ OUTPUT = [
     output_seed(b"\xe9|\xc3\xa9%d|x\xc3%d", [I(1), I(2)], UTF8),
     output_seed(b"\xe9|\xc3\xa9%d|x\xc3%d", [I(1), I(2)]),
     output_seed(b"\xe2\x82\xac%%\xe2\x82", [], UTF8),
+    # The edges of each rule, with bytes whose signedness shows: "(null)" cut
+    # at precisions 5 and 6, an echo's precision of 1, strings and literal
+    # runs on either side of going out as one block.
+    output_seed(b"%.5s|%.0s|%5.5s|%-7.6s|", [S(None)] * 4),
+    output_seed(b"%.1q|%.10k|%-10.1q|%#.1o|%.1x", [I(0), I(0)]),
+    output_seed(b"%s|%s|%.19s|%-22s|", [S(b"\xe9" * 19), S(b"\xe9" * 20), S(b"\xe9" * 20), S(b"\xe9" * 20)]),
+    output_seed(b"\xe9" * 20 + b"%d" + b"\xe9" * 21 + b"%d", [I(1), I(2)]),
 ]
 
 # ---- formatted input ----------------------------------------------------------

@@ -191,10 +191,11 @@ concept character_source = line_source<S> && requires(S &s, int ch) { s.unget(ch
 //      is, and the length of a char array given directly.
 //   2. check_print or check_scan reads the format with the library's own
 //      reading and hands the arguments out in order, each to the kind its
-//      conversion asks for. The first argument that is not of that kind
-//      stops the check with a FormatCheck: the kind's Problem, the argument's
-//      number (counted from 1 after the format) and the conversion byte ('*'
-//      for a '*' width or precision).
+//      conversion asks for (its ArgumentKind). The first argument that is
+//      not of that kind stops the check with a FormatCheck: the kind's
+//      Problem (problem_of), the argument's number (counted from 1 after
+//      the format) and the conversion byte ('*' for a '*' width or
+//      precision).
 //   3. raise<List, Printing>(check) turns that number and byte, known only
 //      as values, into template arguments: it compares them with every
 //      possible number and with every conversion byte that can refuse that
@@ -242,35 +243,43 @@ inline constexpr bool points_to = std::is_pointer_v<D> && is_one_of<std::remove_
 
 }  // namespace detail
 
-// The kinds of argument, one row each: the Problem an argument that is not
-// of the kind gives, the compile error that names it, and the test that an
-// argument type is of the kind. In a test, D is the type as it is passed
-// (decayed) and T as it is written, so that an array is still an array. A
-// row whose test is `false` is a problem that no type settles on its own (an
-// argument that is missing, a width that an array does not fit). Floating
-// reads the other way: the writer refuses an argument that is of that kind,
-// wherever it stands.
-// Adding a kind is a row here; check_print or check_scan then names its
-// Problem where a conversion takes such an argument.
+// The kinds of argument, one row each: the ArgumentKind, the Problem of an
+// argument that is not of the kind where a conversion takes one, the compile
+// error that names that problem, and the test that an argument type is of
+// the kind. In a test, D is the type as it is passed (decayed) and T as it
+// is written, so that an array is still an array. FloatingPoint reads the
+// other way: no conversion takes it, and the writer refuses an argument of
+// that kind wherever it stands. CountHolder is what an 'n' may store its int
+// into when it takes the destination of an earlier conversion.
+// Adding a kind is a row here; check_print or check_scan then asks for it
+// where a conversion takes such an argument.
 #define TARV_HPP_ARGUMENT_KINDS(KIND)                                                                          \
-    KIND(Missing, is_missing, false)                                                                          \
-    KIND(Floating, is_floating_point_but_the_writer_has_no_floating_point_output, std::is_floating_point_v<D>) \
-    KIND(NeedsInteger, needs_an_integer_of_at_most_32_bits, is_integer_of_at_most_32_bits<D>())               \
-    KIND(NeedsString, needs_a_char_pointer_or_string_or_null,                                                 \
+    KIND(FloatingPoint, Floating, is_floating_point_but_the_writer_has_no_floating_point_output,              \
+         std::is_floating_point_v<D>)                                                                         \
+    KIND(Integer, NeedsInteger, needs_an_integer_of_at_most_32_bits, is_integer_of_at_most_32_bits<D>())      \
+    KIND(String, NeedsString, needs_a_char_pointer_or_string_or_null,                                         \
          (points_to<D, char, const char> || is_one_of<D, std::string, std::nullptr_t>))                        \
-    KIND(NeedsPointer, needs_a_pointer, (is_object_pointer<D> || std::is_null_pointer_v<D>))                  \
-    KIND(NeedsIntPointer, needs_an_int_pointer, (points_to<D, int>))                                          \
-    KIND(NeedsShortPointer, needs_a_short_pointer, (points_to<D, short>))                                     \
-    KIND(NeedsIntOrUnsignedPointer, needs_an_int_or_unsigned_pointer, (points_to<D, int, unsigned>))          \
-    KIND(NeedsShortOrUnsignedShortPointer, needs_a_short_or_unsigned_short_pointer,                           \
+    KIND(Pointer, NeedsPointer, needs_a_pointer, (is_object_pointer<D> || std::is_null_pointer_v<D>))         \
+    KIND(IntPointer, NeedsIntPointer, needs_an_int_pointer, (points_to<D, int>))                              \
+    KIND(ShortPointer, NeedsShortPointer, needs_a_short_pointer, (points_to<D, short>))                       \
+    KIND(IntOrUnsignedPointer, NeedsIntOrUnsignedPointer, needs_an_int_or_unsigned_pointer,                   \
+         (points_to<D, int, unsigned>))                                                                       \
+    KIND(ShortOrUnsignedShortPointer, NeedsShortOrUnsignedShortPointer, needs_a_short_or_unsigned_short_pointer, \
          (points_to<D, short, unsigned short>))                                                               \
-    KIND(NeedsVoidPointerPointer, needs_a_void_pointer_pointer, (points_to<D, void *, const void *>))         \
-    KIND(NeedsFloatPointer, needs_a_float_pointer, (points_to<D, float>))                                     \
-    KIND(NeedsDoublePointer, needs_a_double_pointer, (points_to<D, double>))                                  \
-    KIND(NeedsCharPointer, needs_a_char_pointer, (points_to<D, char, signed char, unsigned char>))            \
-    KIND(ArrayTooSmall, is_a_char_array_that_the_field_width_does_not_fit, false)                             \
-    KIND(CountDoesNotFit, cannot_hold_the_read_count_that_n_stores_here_when_the_input_ends_early,            \
+    KIND(VoidPointerPointer, NeedsVoidPointerPointer, needs_a_void_pointer_pointer,                           \
+         (points_to<D, void *, const void *>))                                                                \
+    KIND(FloatPointer, NeedsFloatPointer, needs_a_float_pointer, (points_to<D, float>))                       \
+    KIND(DoublePointer, NeedsDoublePointer, needs_a_double_pointer, (points_to<D, double>))                   \
+    KIND(CharPointer, NeedsCharPointer, needs_a_char_pointer, (points_to<D, char, signed char, unsigned char>)) \
+    KIND(CountHolder, CountDoesNotFit, cannot_hold_the_read_count_that_n_stores_here_when_the_input_ends_early, \
          (points_to<D, int, unsigned, float, double, void *, const void *> || std::extent_v<T> >= sizeof(int)))
+
+// Problems of one argument that no type settles on its own: an argument
+// that is missing, a char array that the width of its conversion does not
+// fit.
+#define TARV_HPP_ARGUMENT_PROBLEMS(PROBLEM) \
+    PROBLEM(Missing, is_missing)            \
+    PROBLEM(ArrayTooSmall, is_a_char_array_that_the_field_width_does_not_fit)
 
 // Arguments beyond those the format takes.
 #define TARV_HPP_EXTRA_ARGUMENT_PROBLEMS(PROBLEM) \
@@ -291,10 +300,13 @@ inline constexpr bool points_to = std::is_pointer_v<D> && is_one_of<std::remove_
 namespace format_error {
 
 #define TARV_HPP_DECLARE_ERROR(problem, error, ...) static void error();
+#define TARV_HPP_DECLARE_KIND_ERROR(kind, problem, error, ...) static void error();
 template <int Argument, char Conversion>
 struct argument {
-    TARV_HPP_ARGUMENT_KINDS(TARV_HPP_DECLARE_ERROR)
+    TARV_HPP_ARGUMENT_PROBLEMS(TARV_HPP_DECLARE_ERROR)
+    TARV_HPP_ARGUMENT_KINDS(TARV_HPP_DECLARE_KIND_ERROR)
 };
+#undef TARV_HPP_DECLARE_KIND_ERROR
 
 template <int Argument>
 struct extra_argument {
@@ -323,18 +335,52 @@ constexpr const char *format_is_not_known_while_compiling_so_pass_it_as_tarv_run
 
 namespace detail {
 
+// What kind of argument a type is; a conversion asks for one kind.
+enum class ArgumentKind : unsigned char {
+#define TARV_HPP_KIND(kind, ...) kind,
+    TARV_HPP_ARGUMENT_KINDS(TARV_HPP_KIND)
+#undef TARV_HPP_KIND
+};
+#define TARV_HPP_ONE(...) +1
+inline constexpr unsigned ARGUMENT_KIND_COUNT = 0 TARV_HPP_ARGUMENT_KINDS(TARV_HPP_ONE);
+
+// What a check finds wrong, each with its compile error: an argument's
+// problems first, then those of arguments beyond the format's, then the
+// format's own.
 enum class Problem : unsigned char {
     None,
 #define TARV_HPP_PROBLEM(problem, ...) problem,
-    TARV_HPP_ARGUMENT_KINDS(TARV_HPP_PROBLEM)
+#define TARV_HPP_KIND_PROBLEM(kind, problem, ...) problem,
+    TARV_HPP_ARGUMENT_PROBLEMS(TARV_HPP_PROBLEM)
+    TARV_HPP_ARGUMENT_KINDS(TARV_HPP_KIND_PROBLEM)
     TARV_HPP_EXTRA_ARGUMENT_PROBLEMS(TARV_HPP_PROBLEM)
     TARV_HPP_FORMAT_PROBLEMS(TARV_HPP_PROBLEM)
+#undef TARV_HPP_KIND_PROBLEM
 #undef TARV_HPP_PROBLEM
 };
+inline constexpr unsigned PROBLEM_COUNT = 1 TARV_HPP_ARGUMENT_PROBLEMS(TARV_HPP_ONE) TARV_HPP_ARGUMENT_KINDS(TARV_HPP_ONE)
+    TARV_HPP_EXTRA_ARGUMENT_PROBLEMS(TARV_HPP_ONE) TARV_HPP_FORMAT_PROBLEMS(TARV_HPP_ONE);
+#undef TARV_HPP_ONE
 
 // The bit of ArgumentType::fits that says a type is of the kind.
-constexpr unsigned kind_bit(Problem kind) { return 1u << static_cast<unsigned>(kind); }
-static_assert(static_cast<unsigned>(Problem::Extra) <= 32, "one bit for each kind of argument");
+constexpr unsigned kind_bit(ArgumentKind kind) { return 1u << static_cast<unsigned>(kind); }
+static_assert(ARGUMENT_KIND_COUNT <= 32, "one bit for each kind of argument");
+
+// The bit of a set of problems.
+constexpr unsigned problem_bit(Problem problem) { return 1u << static_cast<unsigned>(problem); }
+static_assert(PROBLEM_COUNT <= 32, "one bit for each problem");
+
+// The problem of an argument that is not of the kind a conversion asks for.
+constexpr Problem problem_of(ArgumentKind kind)
+{
+    switch (kind) {
+#define TARV_HPP_KIND_PROBLEM(kind, problem, ...) \
+    case ArgumentKind::kind: return Problem::problem;
+        TARV_HPP_ARGUMENT_KINDS(TARV_HPP_KIND_PROBLEM)
+#undef TARV_HPP_KIND_PROBLEM
+    default: return Problem::None;
+    }
+}
 
 struct FormatCheck {
     Problem problem = Problem::None;
@@ -353,9 +399,9 @@ constexpr ArgumentType argument_type()
     using T = std::remove_reference_t<A>;
     using D = std::decay_t<A>;  // a const array stays read-only once decayed
     ArgumentType type;
-#define TARV_HPP_FITS(problem, error, test) \
-    if constexpr (test)                     \
-        type.fits |= kind_bit(Problem::problem);
+#define TARV_HPP_FITS(kind, problem, error, test) \
+    if constexpr (test)                           \
+        type.fits |= kind_bit(ArgumentKind::kind);
     TARV_HPP_ARGUMENT_KINDS(TARV_HPP_FITS)
 #undef TARV_HPP_FITS
     type.extent = std::extent_v<T>;
@@ -376,15 +422,15 @@ struct ArgumentCursor {
     int next = 0;
 
     // Takes the next argument for conversion, which must be of the kind.
-    constexpr FormatCheck take(Problem kind, char conversion)
+    constexpr FormatCheck take(ArgumentKind kind, char conversion)
     {
         if (next == count)
             return {Problem::Missing, next + 1, conversion};
         const ArgumentType &type = types[next++];
-        if (printing && (type.fits & kind_bit(Problem::Floating)))
+        if (printing && (type.fits & kind_bit(ArgumentKind::FloatingPoint)))
             return {Problem::Floating, next, conversion};
         if (!(type.fits & kind_bit(kind)))
-            return {kind, next, conversion};
+            return {problem_of(kind), next, conversion};
         return {};
     }
     // Called at the end of the format: every argument must have been taken.
@@ -392,39 +438,42 @@ struct ArgumentCursor {
     {
         if (next == count)
             return {};
-        bool floating = printing && (types[next].fits & kind_bit(Problem::Floating));
+        bool floating = printing && (types[next].fits & kind_bit(ArgumentKind::FloatingPoint));
         return {floating ? Problem::ExtraFloating : Problem::Extra, next + 1, 0};
     }
 };
 
 // The kind of argument the writer takes for each of a step's arguments.
-constexpr Problem print_kind(PrintArgument argument)
+constexpr ArgumentKind print_kind(PrintArgument argument)
 {
     switch (argument) {
-    case ARGUMENT_STRING: return Problem::NeedsString;
-    case ARGUMENT_POINTER: return Problem::NeedsPointer;
-    case ARGUMENT_COUNT: return Problem::NeedsIntPointer;
-    case ARGUMENT_SHORT_COUNT: return Problem::NeedsShortPointer;
-    default: return Problem::NeedsInteger;  // '*' widths, integers, 'c'
+    case ARGUMENT_STRING: return ArgumentKind::String;
+    case ARGUMENT_POINTER: return ArgumentKind::Pointer;
+    case ARGUMENT_COUNT: return ArgumentKind::IntPointer;
+    case ARGUMENT_SHORT_COUNT: return ArgumentKind::ShortPointer;
+    default: return ArgumentKind::Integer;  // '*' widths, integers, 'c'
     }
 }
 
-// The kind of destination the reader stores through for a step, or None.
-constexpr Problem scan_kind(const ScanStep &step)
+// Whether the reader stores through a destination for a step ('%%',
+// ignored conversions and '*' take none), and of which kind.
+constexpr bool scan_kind(const ScanStep &step, ArgumentKind *kind)
 {
     const bool is_signed = (step.conversion.flags & SCAN_SIGNED) != 0;
     switch (ansi_destination_kind(step)) {
-    case DESTINATION_INT: return is_signed ? Problem::NeedsIntPointer : Problem::NeedsIntOrUnsignedPointer;
+    case DESTINATION_INT: *kind = is_signed ? ArgumentKind::IntPointer : ArgumentKind::IntOrUnsignedPointer; break;
     case DESTINATION_SHORT:
-        return is_signed ? Problem::NeedsShortPointer : Problem::NeedsShortOrUnsignedShortPointer;
-    case DESTINATION_POINTER: return Problem::NeedsVoidPointerPointer;
-    case DESTINATION_FLOAT: return Problem::NeedsFloatPointer;
-    case DESTINATION_DOUBLE: return Problem::NeedsDoublePointer;
+        *kind = is_signed ? ArgumentKind::ShortPointer : ArgumentKind::ShortOrUnsignedShortPointer;
+        break;
+    case DESTINATION_POINTER: *kind = ArgumentKind::VoidPointerPointer; break;
+    case DESTINATION_FLOAT: *kind = ArgumentKind::FloatPointer; break;
+    case DESTINATION_DOUBLE: *kind = ArgumentKind::DoublePointer; break;
     case DESTINATION_CHARS:
-    case DESTINATION_TEXT: return Problem::NeedsCharPointer;
-    case DESTINATION_COUNT: return Problem::NeedsIntPointer;
-    default: return Problem::None;  // '%%', ignored conversions and '*' take nothing
+    case DESTINATION_TEXT: *kind = ArgumentKind::CharPointer; break;
+    case DESTINATION_COUNT: *kind = ArgumentKind::IntPointer; break;
+    default: return false;
     }
+    return true;
 }
 
 
@@ -558,11 +607,11 @@ struct ScanCheckWalk {
                 return fail({Problem::EmptyScanset});
             *next = after;
         }
-        const Problem kind = scan_kind(step);
-        if (kind == Problem::None)
+        ArgumentKind kind{};
+        if (!scan_kind(step, &kind))
             return true;
         FormatCheck c = arguments.take(kind, conversion);
-        if (c.problem == Problem::None && kind == Problem::NeedsCharPointer) {
+        if (c.problem == Problem::None && kind == ArgumentKind::CharPointer) {
             // An array must hold the most the reader may store: its width as
             // the reader reads it, however many digits.
             std::size_t extent = arguments.types[arguments.next - 1].extent;
@@ -611,7 +660,7 @@ constexpr FormatCheck check_scan_reading(const char *format, const Bytes &bytes,
             held_to = first - 1;
         }
         for (int i = held_to + 1; i <= last; ++i)
-            if (!(types[i].fits & kind_bit(Problem::CountDoesNotFit))) {
+            if (!(types[i].fits & kind_bit(ArgumentKind::CountHolder))) {
                 late = {Problem::CountDoesNotFit, i + 1, 'n'};
                 return;
             }
@@ -671,11 +720,14 @@ constexpr FormatCheck check_scan(const char *format, const ArgumentType *types, 
 template <int Argument, char Conversion, unsigned Problems>
 constexpr void raise_argument(Problem problem)
 {
-#define TARV_HPP_RAISE(kind, error, ...)                                  \
-    if constexpr ((Problems & kind_bit(Problem::kind)) != 0)               \
-        if (problem == Problem::kind)                                      \
+#define TARV_HPP_RAISE(name, error)                               \
+    if constexpr ((Problems & problem_bit(Problem::name)) != 0)    \
+        if (problem == Problem::name)                              \
             format_error::argument<Argument, Conversion>::error();
-    TARV_HPP_ARGUMENT_KINDS(TARV_HPP_RAISE)
+#define TARV_HPP_RAISE_KIND(kind, name, error, ...) TARV_HPP_RAISE(name, error)
+    TARV_HPP_ARGUMENT_PROBLEMS(TARV_HPP_RAISE)
+    TARV_HPP_ARGUMENT_KINDS(TARV_HPP_RAISE_KIND)
+#undef TARV_HPP_RAISE_KIND
 #undef TARV_HPP_RAISE
 }
 
@@ -684,7 +736,7 @@ constexpr void raise_argument(Problem problem)
 // instantiates few of them: an argument can only be refused by a conversion
 // that asks for a kind its type is not of.
 //
-// The problems a check can name at each byte, one kind_bit each: found by
+// The problems a check can name at each byte, one problem_bit each: found by
 // checking the smallest formats that use the byte with an argument of no
 // kind, with every length letter and a '*' width, so that the checks' own reading decides
 // and a conversion added to a reading's table is named without more ado.
@@ -710,19 +762,19 @@ constexpr NamedProblems make_named_problems(Check check, bool printing)
             if (found.argument != 1 || found.conversion == 0 || found.problem >= Problem::Extra)
                 continue;
             unsigned &problems = named.at[static_cast<unsigned char>(found.conversion)];
-            problems |= kind_bit(found.problem) | kind_bit(Problem::Missing);
+            problems |= problem_bit(found.problem) | problem_bit(Problem::Missing);
             if (printing)
-                problems |= kind_bit(Problem::Floating);
+                problems |= problem_bit(Problem::Floating);
             if (found.problem == Problem::NeedsCharPointer)
-                problems |= kind_bit(Problem::ArrayTooSmall);
+                problems |= problem_bit(Problem::ArrayTooSmall);
         }
     }
     // An 'n' that stores into the destination of an earlier conversion.
     if (!printing) {
-        const ArgumentType holds_no_count[3] = {{~kind_bit(Problem::CountDoesNotFit)}, {~0u}};
+        const ArgumentType holds_no_count[3] = {{~kind_bit(ArgumentKind::CountHolder)}, {~0u}};
         const FormatCheck late = check("%d%n", holds_no_count, 2);
         if (late.problem == Problem::CountDoesNotFit)
-            named.at[static_cast<unsigned char>(late.conversion)] |= kind_bit(late.problem);
+            named.at[static_cast<unsigned char>(late.conversion)] |= problem_bit(late.problem);
     }
     return named;
 }
@@ -734,16 +786,21 @@ inline constexpr NamedProblems NAMED_PROBLEMS = make_named_problems(
     },
     Printing);
 
-// The problems an argument of the type can have: the kinds it is not of, a
-// floating value's own for the writer, and a missing argument for the one
-// after the last.
+// The problems an argument of the type can have: those of the kinds it is
+// not of, a floating value's own for the writer, a char array's width, and
+// a missing argument for the one after the last.
 constexpr unsigned argument_problems(const ArgumentType &type, bool missing, bool printing)
 {
     if (missing)
-        return kind_bit(Problem::Missing);
-    unsigned problems = ~type.fits & ~kind_bit(Problem::Missing) & ~kind_bit(Problem::Floating);
-    if (printing && (type.fits & kind_bit(Problem::Floating)))
-        problems |= kind_bit(Problem::Floating);
+        return problem_bit(Problem::Missing);
+    unsigned problems = problem_bit(Problem::ArrayTooSmall);
+    for (unsigned k = 0; k < ARGUMENT_KIND_COUNT; ++k) {
+        const ArgumentKind kind = static_cast<ArgumentKind>(k);
+        if (kind != ArgumentKind::FloatingPoint && !(type.fits & kind_bit(kind)))
+            problems |= problem_bit(problem_of(kind));
+    }
+    if (printing && (type.fits & kind_bit(ArgumentKind::FloatingPoint)))
+        problems |= problem_bit(Problem::Floating);
     return problems;
 }
 

@@ -239,10 +239,12 @@ TEST(FormatCheck, ScanSplitsTryEveryMix)
 // too wide or too narrow shows here even where no check row reaches it.
 using tarv::detail::ArgumentType;
 
-constexpr unsigned kinds(std::initializer_list<Problem> list)
+using tarv::detail::ArgumentKind;
+
+constexpr unsigned kinds(std::initializer_list<ArgumentKind> list)
 {
     unsigned bits = 0;
-    for (Problem kind : list)
+    for (ArgumentKind kind : list)
         bits |= tarv::detail::kind_bit(kind);
     return bits;
 }
@@ -253,41 +255,41 @@ struct KindCase {
     unsigned fits;
 };
 
-using P = Problem;
+using K = ArgumentKind;
 const KindCase kind_cases[] = {
-    {__LINE__, tarv::detail::argument_type<int>, kinds({P::NeedsInteger})},
-    {__LINE__, tarv::detail::argument_type<Plain>, kinds({P::NeedsInteger})},
+    {__LINE__, tarv::detail::argument_type<int>, kinds({K::Integer})},
+    {__LINE__, tarv::detail::argument_type<Plain>, kinds({K::Integer})},
     {__LINE__, tarv::detail::argument_type<long long>, 0},
     {__LINE__, tarv::detail::argument_type<Wide>, 0},
-    {__LINE__, tarv::detail::argument_type<double>, kinds({P::Floating})},
-    {__LINE__, tarv::detail::argument_type<std::string>, kinds({P::NeedsString})},
-    {__LINE__, tarv::detail::argument_type<std::nullptr_t>, kinds({P::NeedsString, P::NeedsPointer})},
-    {__LINE__, tarv::detail::argument_type<const char *>, kinds({P::NeedsString, P::NeedsPointer})},
-    {__LINE__, tarv::detail::argument_type<char *>, kinds({P::NeedsString, P::NeedsPointer, P::NeedsCharPointer})},
-    {__LINE__, tarv::detail::argument_type<unsigned char *>, kinds({P::NeedsPointer, P::NeedsCharPointer})},
+    {__LINE__, tarv::detail::argument_type<double>, kinds({K::FloatingPoint})},
+    {__LINE__, tarv::detail::argument_type<std::string>, kinds({K::String})},
+    {__LINE__, tarv::detail::argument_type<std::nullptr_t>, kinds({K::String, K::Pointer})},
+    {__LINE__, tarv::detail::argument_type<const char *>, kinds({K::String, K::Pointer})},
+    {__LINE__, tarv::detail::argument_type<char *>, kinds({K::String, K::Pointer, K::CharPointer})},
+    {__LINE__, tarv::detail::argument_type<unsigned char *>, kinds({K::Pointer, K::CharPointer})},
     // A char array holds the count an 'n' may store into it from 4 bytes on.
     {__LINE__, tarv::detail::argument_type<char (&)[3]>,
-     kinds({P::NeedsString, P::NeedsPointer, P::NeedsCharPointer})},
+     kinds({K::String, K::Pointer, K::CharPointer})},
     {__LINE__, tarv::detail::argument_type<char (&)[4]>,
-     kinds({P::NeedsString, P::NeedsPointer, P::NeedsCharPointer, P::CountDoesNotFit})},
+     kinds({K::String, K::Pointer, K::CharPointer, K::CountHolder})},
     {__LINE__, tarv::detail::argument_type<int *>,
-     kinds({P::NeedsPointer, P::NeedsIntPointer, P::NeedsIntOrUnsignedPointer, P::CountDoesNotFit})},
+     kinds({K::Pointer, K::IntPointer, K::IntOrUnsignedPointer, K::CountHolder})},
     {__LINE__, tarv::detail::argument_type<unsigned *>,
-     kinds({P::NeedsPointer, P::NeedsIntOrUnsignedPointer, P::CountDoesNotFit})},
-    {__LINE__, tarv::detail::argument_type<const int *>, kinds({P::NeedsPointer})},
+     kinds({K::Pointer, K::IntOrUnsignedPointer, K::CountHolder})},
+    {__LINE__, tarv::detail::argument_type<const int *>, kinds({K::Pointer})},
     {__LINE__, tarv::detail::argument_type<short *>,
-     kinds({P::NeedsPointer, P::NeedsShortPointer, P::NeedsShortOrUnsignedShortPointer})},
+     kinds({K::Pointer, K::ShortPointer, K::ShortOrUnsignedShortPointer})},
     {__LINE__, tarv::detail::argument_type<short (&)[2]>,
-     kinds({P::NeedsPointer, P::NeedsShortPointer, P::NeedsShortOrUnsignedShortPointer})},
+     kinds({K::Pointer, K::ShortPointer, K::ShortOrUnsignedShortPointer})},
     {__LINE__, tarv::detail::argument_type<unsigned short *>,
-     kinds({P::NeedsPointer, P::NeedsShortOrUnsignedShortPointer})},
+     kinds({K::Pointer, K::ShortOrUnsignedShortPointer})},
     {__LINE__, tarv::detail::argument_type<void **>,
-     kinds({P::NeedsPointer, P::NeedsVoidPointerPointer, P::CountDoesNotFit})},
+     kinds({K::Pointer, K::VoidPointerPointer, K::CountHolder})},
     {__LINE__, tarv::detail::argument_type<float *>,
-     kinds({P::NeedsPointer, P::NeedsFloatPointer, P::CountDoesNotFit})},
+     kinds({K::Pointer, K::FloatPointer, K::CountHolder})},
     {__LINE__, tarv::detail::argument_type<double *>,
-     kinds({P::NeedsPointer, P::NeedsDoublePointer, P::CountDoesNotFit})},
-    {__LINE__, tarv::detail::argument_type<long double *>, kinds({P::NeedsPointer})},
+     kinds({K::Pointer, K::DoublePointer, K::CountHolder})},
+    {__LINE__, tarv::detail::argument_type<long double *>, kinds({K::Pointer})},
     {__LINE__, tarv::detail::argument_type<void (*)()>, 0},
 };
 
