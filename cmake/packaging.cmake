@@ -43,6 +43,18 @@ if(TARV_BUILD_TESTS)
     # The i386 build installs its packages on this machine too, as a foreign
     # architecture, and runs what it builds against them under its emulator.
     list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " package_emulator)
+    # The consumers are configured elsewhere, so they need the toolchain's
+    # full path. CMake makes a relative one absolute only on the first
+    # configure; later runs read it back from the cache as written, relative
+    # to the build or the source directory, as CMake itself looks it up.
+    set(package_toolchain "${CMAKE_TOOLCHAIN_FILE}")
+    if(package_toolchain AND NOT IS_ABSOLUTE "${package_toolchain}")
+      if(EXISTS "${PROJECT_BINARY_DIR}/${package_toolchain}")
+        set(package_toolchain "${PROJECT_BINARY_DIR}/${package_toolchain}")
+      else()
+        set(package_toolchain "${PROJECT_SOURCE_DIR}/${package_toolchain}")
+      endif()
+    endif()
     set(package_linker_flags "${CMAKE_EXE_LINKER_FLAGS}")
     if(TARV_STATIC_RUNTIME)
       string(APPEND package_linker_flags " -static-libgcc -static-libstdc++")
@@ -50,7 +62,7 @@ if(TARV_BUILD_TESTS)
     add_test(NAME package.linux
       COMMAND bash ${package_check} linux ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}
               ${TARV_PACKAGE_FILE_NAME} objdump ${PROJECT_VERSION} ${CMAKE_INSTALL_LIBDIR}
-              ${TARV_DEB_ARCH} ${TARV_DEB_TRIPLET} "${CMAKE_TOOLCHAIN_FILE}" "${package_emulator}"
+              ${TARV_DEB_ARCH} ${TARV_DEB_TRIPLET} "${package_toolchain}" "${package_emulator}"
               "${package_linker_flags}")
     set_tests_properties(package.linux PROPERTIES SKIP_RETURN_CODE 77)
   endif()
