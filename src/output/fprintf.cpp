@@ -38,55 +38,34 @@ bool ansi_write_conversion(OutputSink *out, ConversionSpec spec, PrintConversion
 }
 
 // Runs the format to its end; false when the sink refused a character.
-// Compiled into its one caller.
-__attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char *p, va_list *args)
+// The library's handler of the one walk: it converts each step the reading
+// yields, a bare %d or %s with the bare specification. Compiled into its
+// one caller, walk and reading with it.
+__attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char *format, va_list *args)
 {
-    for (;;) {
-        const BareConversion bare = *p == '%' ? ansi_bare_conversion(p[1]) : BARE_PARSED;
-        if (bare == BARE_INTEGER) {
-            if (!ansi_convert_bare_integer(out, ansi_print_kind(p[1]), args))
-                return false;
-            p += 2;
-            continue;
-        }
-        // A bare %s likewise runs the string body with the bare
-        // specification, where its padding folds away.
-        if (bare == BARE_STRING) {
-            if (!ansi_convert_string(out, &BARE_SPEC, args))
-                return false;
-            p += 2;
-            continue;
-        }
-        OutputStep step = ansi_read_output_step(p);
-        const char *start = p;
-        p = step.end;
+    return ansi_walk_output_format(format, [&](const OutputStep &step, const char *start)
+                                               __attribute__((always_inline)) {
         switch (step.kind) {
-        case OUTPUT_STEP_END:
-            return true;
-        case OUTPUT_STEP_LITERAL:
-            if (!ansi_put_literal_run(out, start, static_cast<size_t>(p - start)))
-                return false;
-            break;
-        case OUTPUT_STEP_MULTIBYTE:
-            if (!ansi_put_bytes(out, start, static_cast<size_t>(p - start)))
-                return false;
-            break;
-        case OUTPUT_STEP_PERCENT:
-            if (!ansi_put(out, '%'))
-                return false;
-            break;
         case OUTPUT_STEP_CONVERSION: {
+            if (step.bare == BARE_INTEGER)
+                return ansi_convert_bare_integer(out, step.row.kind, args);
+            if (step.bare == BARE_STRING)
+                return ansi_convert_string(out, &BARE_SPEC, args);
             ConversionSpec spec = step.parsed.spec;
             if (step.parsed.width_from_argument)
                 ansi_apply_width_argument(&spec, va_arg(*args, int));
             if (step.parsed.precision_from_argument)
                 ansi_apply_precision_argument(&spec, va_arg(*args, int));
-            if (!ansi_write_conversion(out, spec, step.conversion, args))
-                return false;
-            break;
+            return ansi_write_conversion(out, spec, step.row, args);
         }
+        case OUTPUT_STEP_LITERAL:
+            return ansi_put_literal_run(out, start, static_cast<size_t>(step.end - start));
+        case OUTPUT_STEP_MULTIBYTE:
+            return ansi_put_bytes(out, start, static_cast<size_t>(step.end - start));
+        default:  // OUTPUT_STEP_PERCENT; the walk ends at OUTPUT_STEP_END
+            return ansi_put(out, '%');
         }
-    }
+    });
 }
 
 } // namespace
