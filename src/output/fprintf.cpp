@@ -1,8 +1,9 @@
-// The formatted writer: ANSI fprintf over a host PutCharFn. This file walks
-// the format, step by step as tarvlib/output_format.hpp reads it; the
-// conversions live beside it, one file per family (the integer and string
-// ones are headers, compiled into the walk), and every character goes out
-// through the call's sink (output_sink.h).
+// The formatted writer: ANSI fprintf over a host PutCharFn. This file is
+// the writer's handler of the one output walk (tarvlib/output_format.hpp),
+// which hands it the format step by step; the conversions live beside it,
+// one file per family (the integer and string ones are headers, compiled
+// into the walk), and every character goes out through the call's sink
+// (output_sink.h).
 #include <cstdarg>
 #include <cstdlib>
 
@@ -76,8 +77,10 @@ TARV_EXPORT int TARV_CDECL tarv_ANSIfprintf(PutCharFn sink, void *stream, const 
     va_list cursor;
     va_copy(cursor, *args);
     // Every call resets the run-time's shared mblen shift state, which a
-    // host may rely on. The walk itself measures the format's characters
-    // without that state (tarvlib/multibyte.hpp).
+    // host may rely on. The walk itself never uses that state: it measures
+    // the format's characters with a conversion state of its own, or on
+    // Windows with the run-time's mblen, which keeps none
+    // (tarvlib/multibyte.hpp).
     std::mblen(nullptr, 0);
     bool accepted = ansi_walk(&out, format, &cursor);
     va_end(cursor);
