@@ -70,8 +70,11 @@ target_valgrind() {  # memcheck over the native test programs (built by the nati
 target_fuzz() {  # libFuzzer, TARV_FUZZ_SECONDS per target (default 60)
     bash scripts/fuzz.sh
 }
+# Toolchain files go by absolute path: a later run configures the same tree
+# again, cmake then keeps the path as given, and the package check hands it
+# to consumers that are configured in directories of their own.
 target_i386() {
-    configure_build build/ci-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386.cmake && run_ctest build/ci-i386
+    configure_build build/ci-i386 -DCMAKE_TOOLCHAIN_FILE="$root"/cmake/toolchains/linux-i386.cmake && run_ctest build/ci-i386
 }
 # A Windows target: build, wait for the wine prefix and session (made once,
 # timed), run the tests, then end the wine server that the test programs
@@ -89,7 +92,7 @@ run_windows() {  # DIR WINE
     return $status
 }
 target_win64() {
-    configure_build build/ci-win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake \
+    configure_build build/ci-win64 -DCMAKE_TOOLCHAIN_FILE="$root"/cmake/toolchains/mingw-x86_64.cmake \
         -DTARV_WINE_PREFIX="$wine_prefix" &&
         run_windows build/ci-win64 /usr/lib/wine/wine64
 }
@@ -103,7 +106,7 @@ wine32_runs() {  # 32-bit wine is wanted, installed and starts here
     [[ ${TARV_WIN32_WINE:-1} == 1 ]] && /usr/lib/wine/wine --version >/dev/null 2>&1
 }
 target_win32() {
-    configure_build build/ci-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
+    configure_build build/ci-win32 -DCMAKE_TOOLCHAIN_FILE="$root"/cmake/toolchains/mingw-i686.cmake \
         -DTARV_BUILD_TOOLS=OFF -DTARV_BUILD_EXAMPLES=OFF -DTARV_WINE_PREFIX="$wine_prefix" || return 1
     if wine32_runs; then
         run_windows build/ci-win32 /usr/lib/wine/wine
