@@ -29,6 +29,17 @@
 
 #include "tarvlib/multibyte.hpp"
 
+// The writer's walk is compiled together with the reading: the step
+// record then lives in registers, and a bare conversion's step is only a
+// test.
+#if defined(__GNUC__)
+#define TARV_HPP_ALWAYS_INLINE __attribute__((always_inline)) inline
+#define TARV_HPP_ALWAYS_INLINE_LAMBDA __attribute__((always_inline))
+#else
+#define TARV_HPP_ALWAYS_INLINE inline
+#define TARV_HPP_ALWAYS_INLINE_LAMBDA
+#endif
+
 namespace tarv::detail {
 
 // Flag bits of ConversionSpec::flags. No other bit is ever set.
@@ -80,24 +91,26 @@ enum PrintArgument : uint8_t {
     ARGUMENT_SHORT_COUNT, // short *, receiving the count's low 16 bits
 };
 
-// What the writer does with "%" and the conversion byte alone: a bare
-// integer or string conversion (%d, %s) is its most common specification,
-// which it converts with the bare specification, without reading the step.
+// What "%" and the conversion byte alone are: a bare integer or string
+// conversion (%d, %s) is the most common specification there is, and the
+// reading yields it as such, so that the writer converts it with the bare
+// specification, where its field layout folds away.
 enum BareConversion : uint8_t {
     BARE_PARSED,  // read as any other specification
     BARE_INTEGER,
     BARE_STRING,
 };
 
+// A row of the conversion table: what one conversion byte does.
 struct PrintConversion {
     PrintKind kind;
     PrintArgument argument;
     bool integer;         // laid out as an integer field: digits in a base
-    BareConversion bare;
+    BareConversion bare;  // what the byte is when written alone after '%'
 };
 
 struct PrintConversionTable {
-    PrintConversion conversion[256];
+    PrintConversion row[256];
 };
 
 constexpr PrintConversionTable ansi_make_output_conversions()
@@ -126,10 +139,10 @@ constexpr PrintConversionTable ansi_make_output_conversions()
         {'G', {PRINT_FLOATING_POINT, ARGUMENT_NONE, false, BARE_PARSED}},
     };
     PrintConversionTable table{};
-    for (PrintConversion &entry : table.conversion)
+    for (PrintConversion &entry : table.row)
         entry = {PRINT_ECHO, ARGUMENT_NONE, false, BARE_PARSED};
     for (const Row &row : rows)
-        table.conversion[static_cast<unsigned char>(row.byte)] = row.conversion;
+        table.row[static_cast<unsigned char>(row.byte)] = row.conversion;
     return table;
 }
 
@@ -137,12 +150,7 @@ inline constexpr PrintConversionTable OUTPUT_CONVERSIONS = ansi_make_output_conv
 
 constexpr PrintKind ansi_print_kind(char conversion)
 {
-    return OUTPUT_CONVERSIONS.conversion[static_cast<unsigned char>(conversion)].kind;
-}
-
-constexpr BareConversion ansi_bare_conversion(char conversion)
-{
-    return OUTPUT_CONVERSIONS.conversion[static_cast<unsigned char>(conversion)].bare;
+    return OUTPUT_CONVERSIONS.row[static_cast<unsigned char>(conversion)].kind;
 }
 
 // 'n' stores 16 bits when an 'h' comes without an 'l'.
@@ -224,8 +232,8 @@ struct ParsedSpec {
 // byte, or the position of the terminating NUL when the format ends inside
 // the specification (the conversion is then '\0'). A bare conversion byte
 // takes the same path: no flag, no digit, and the byte does not continue
-// the specification. (The writer converts a bare %d or %s before it reads
-// the step.)
+// the specification. (ansi_read_output_step yields a bare %d or %s without
+// parsing it.)
 constexpr const char *ansi_parse_spec(const char *p, ParsedSpec *parsed)
 {
     unsigned char ch = static_cast<unsigned char>(*p);
@@ -380,7 +388,11 @@ struct OutputStep {
     OutputStepKind kind;
     const char *end;        // the byte after the step
     ParsedSpec parsed;      // OUTPUT_STEP_CONVERSION only
-    PrintConversion conversion;  // OUTPUT_STEP_CONVERSION only
+    PrintConversion row;    // OUTPUT_STEP_CONVERSION only: the conversion byte's row
+    // OUTPUT_STEP_CONVERSION only: BARE_INTEGER or BARE_STRING when the
+    // specification is the conversion byte alone (parsed then holds the
+    // bare specification), else BARE_PARSED.
+    BareConversion bare;
 };
 
 // No conversion byte continues a specification, so a '%' followed by a
@@ -389,63 +401,77 @@ struct OutputStep {
 constexpr bool ansi_conversions_end_specifications()
 {
     for (int byte = 0; byte < 256; ++byte)
-        if (OUTPUT_CONVERSIONS.conversion[byte].kind != PRINT_ECHO && SPEC_LETTERS.continues[byte])
+        if (OUTPUT_CONVERSIONS.row[byte].kind != PRINT_ECHO && SPEC_LETTERS.continues[byte])
             return false;
     return true;
 }
 static_assert(ansi_conversions_end_specifications());
 
-// Reads the step that starts at p. (The writer converts a bare %d or %s,
-// which its conversion's BareConversion marks, before it reads the step.)
-constexpr OutputStep ansi_read_output_step(const char *p)
+// Reads the step that starts at p and hands it to visit, whose result it
+// returns. A bare %d or %s is decided first, and the step says so. Each
+// kind of step is handed over from where it is decided, with its kind and
+// its bare kind as constants: where the writer's walk is compiled with the
+// reading, each kind then gets its own copy of the walk's handler, in which
+// the handler's tests of the kind are decided while compiling and the step
+// lives in registers.
+template <class Visit>
+TARV_HPP_ALWAYS_INLINE constexpr auto ansi_visit_output_step(const char *p, Visit &&visit)
 {
-    OutputStep step{};
     if (*p == '%') {
-        if (p[1] == '%') {
-            step.kind = OUTPUT_STEP_PERCENT;
-            step.end = p + 2;
-            return step;
-        }
-        step.kind = OUTPUT_STEP_CONVERSION;
-        step.end = ansi_parse_spec(p + 1, &step.parsed);
-        step.conversion = OUTPUT_CONVERSIONS.conversion[static_cast<unsigned char>(step.parsed.spec.conversion)];
-        if (step.conversion.argument == ARGUMENT_COUNT && ansi_count_is_short(step.parsed.spec.flags))
-            step.conversion.argument = ARGUMENT_SHORT_COUNT;
-        return step;
+        const PrintConversion row = OUTPUT_CONVERSIONS.row[static_cast<unsigned char>(p[1])];
+        const ParsedSpec bare{{-1, 0, p[1], 0, ' '}, false, false};
+        if (row.bare == BARE_INTEGER)
+            return visit(OutputStep{OUTPUT_STEP_CONVERSION, p + 2, bare, row, BARE_INTEGER});
+        if (row.bare == BARE_STRING)
+            return visit(OutputStep{OUTPUT_STEP_CONVERSION, p + 2, bare, row, BARE_STRING});
+        if (p[1] == '%')
+            return visit(OutputStep{OUTPUT_STEP_PERCENT, p + 2, {}, {}, BARE_PARSED});
+        ParsedSpec parsed{};
+        const char *end = ansi_parse_spec(p + 1, &parsed);
+        PrintConversion parsed_row = OUTPUT_CONVERSIONS.row[static_cast<unsigned char>(parsed.spec.conversion)];
+        if (parsed_row.argument == ARGUMENT_COUNT && ansi_count_is_short(parsed.spec.flags))
+            parsed_row.argument = ARGUMENT_SHORT_COUNT;
+        return visit(OutputStep{OUTPUT_STEP_CONVERSION, end, parsed, parsed_row, BARE_PARSED});
     }
-    if (*p == '\0') {
-        step.kind = OUTPUT_STEP_END;
-        step.end = p;
-        return step;
-    }
+    if (*p == '\0')
+        return visit(OutputStep{OUTPUT_STEP_END, p, {}, {}, BARE_PARSED});
     // A multibyte character is one step; a byte that does not start one in
     // this locale begins a literal run like any other. Bytes inside a run
     // are not looked at again, not even for multibyte characters.
-    if (int length = ansi_format_character_length(p); length > 0) {
-        step.kind = OUTPUT_STEP_MULTIBYTE;
-        step.end = p + length;
-        return step;
-    }
-    step.kind = OUTPUT_STEP_LITERAL;
-    step.end = ansi_literal_run_end(p);
-    return step;
+    if (int length = ansi_format_character_length(p); length > 0)
+        return visit(OutputStep{OUTPUT_STEP_MULTIBYTE, p + length, {}, {}, BARE_PARSED});
+    // A run of one byte, as between the conversions of "%d,%d", is handed
+    // over as such: the writer then puts the one byte without a loop.
+    if (ansi_ends_literal_run(p[1]))
+        return visit(OutputStep{OUTPUT_STEP_LITERAL, p + 1, {}, {}, BARE_PARSED});
+    return visit(OutputStep{OUTPUT_STEP_LITERAL, ansi_literal_run_end(p), {}, {}, BARE_PARSED});
+}
+
+// The step that starts at p, as a record.
+constexpr OutputStep ansi_read_output_step(const char *p)
+{
+    return ansi_visit_output_step(p, [](const OutputStep &step) { return step; });
 }
 
 // Walks the format from p: hands every step, with the position where it
 // starts, to handler(step, start), until the format ends (true) or the
-// handler returns false (false). The C++ layer's print check, the tarv
-// tool, the fuzz harness and the tests walk formats through it with a
-// handler of their own.
+// handler returns false (false). The writer walks formats through it with
+// its conversions as the handler; the C++ layer's print check, the tarv
+// tool, the fuzz harness and the tests with a handler of their own.
 template <class Handler>
-constexpr bool ansi_walk_output_format(const char *p, Handler &&handler)
+TARV_HPP_ALWAYS_INLINE constexpr bool ansi_walk_output_format(const char *p, Handler &&handler)
 {
+    enum Next { WALK_STOPS, WALK_GOES_ON, WALK_ENDS };
     for (;;) {
-        const OutputStep step = ansi_read_output_step(p);
-        if (step.kind == OUTPUT_STEP_END)
-            return true;
-        if (!handler(step, static_cast<const char *>(p)))
-            return false;
-        p = step.end;
+        const Next next = ansi_visit_output_step(
+            p, [&p, &handler, start = p](const OutputStep &step) TARV_HPP_ALWAYS_INLINE_LAMBDA {
+                if (step.kind == OUTPUT_STEP_END)
+                    return WALK_ENDS;
+                p = step.end;
+                return handler(step, start) ? WALK_GOES_ON : WALK_STOPS;
+            });
+        if (next != WALK_GOES_ON)
+            return next == WALK_ENDS;
     }
 }
 
@@ -460,8 +486,8 @@ constexpr int ansi_step_arguments(const OutputStep &step, PrintArgument argument
         arguments[count++] = ARGUMENT_WIDTH;
     if (step.parsed.precision_from_argument)
         arguments[count++] = ARGUMENT_PRECISION;
-    if (step.conversion.argument != ARGUMENT_NONE)
-        arguments[count++] = step.conversion.argument;
+    if (step.row.argument != ARGUMENT_NONE)
+        arguments[count++] = step.row.argument;
     return count;
 }
 

@@ -1,8 +1,9 @@
-// The formatted writer: ANSI fprintf over a host PutCharFn. This file walks
-// the format, step by step as tarvlib/output_format.hpp reads it; the
-// conversions live beside it, one file per family (the integer and string
-// ones are headers, compiled into the walk), and every character goes out
-// through the call's sink (output_sink.h).
+// The formatted writer: ANSI fprintf over a host PutCharFn. This file is
+// the writer's handler of the one output walk (tarvlib/output_format.hpp),
+// which hands it the format step by step; the conversions live beside it,
+// one file per family (the integer and string ones are headers, compiled
+// into the walk), and every character goes out through the call's sink
+// (output_sink.h).
 #include <cstdarg>
 #include <cstdlib>
 
@@ -38,55 +39,34 @@ bool ansi_write_conversion(OutputSink *out, ConversionSpec spec, PrintConversion
 }
 
 // Runs the format to its end; false when the sink refused a character.
-// Compiled into its one caller.
-__attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char *p, va_list *args)
+// The library's handler of the one walk: it converts each step the reading
+// yields, a bare %d or %s with the bare specification. Compiled into its
+// one caller, walk and reading with it.
+__attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char *format, va_list *args)
 {
-    for (;;) {
-        const BareConversion bare = *p == '%' ? ansi_bare_conversion(p[1]) : BARE_PARSED;
-        if (bare == BARE_INTEGER) {
-            if (!ansi_convert_bare_integer(out, ansi_print_kind(p[1]), args))
-                return false;
-            p += 2;
-            continue;
-        }
-        // A bare %s likewise runs the string body with the bare
-        // specification, where its padding folds away.
-        if (bare == BARE_STRING) {
-            if (!ansi_convert_string(out, &BARE_SPEC, args))
-                return false;
-            p += 2;
-            continue;
-        }
-        OutputStep step = ansi_read_output_step(p);
-        const char *start = p;
-        p = step.end;
+    return ansi_walk_output_format(format, [&](const OutputStep &step, const char *start)
+                                               __attribute__((always_inline)) {
         switch (step.kind) {
-        case OUTPUT_STEP_END:
-            return true;
-        case OUTPUT_STEP_LITERAL:
-            if (!ansi_put_literal_run(out, start, static_cast<size_t>(p - start)))
-                return false;
-            break;
-        case OUTPUT_STEP_MULTIBYTE:
-            if (!ansi_put_bytes(out, start, static_cast<size_t>(p - start)))
-                return false;
-            break;
-        case OUTPUT_STEP_PERCENT:
-            if (!ansi_put(out, '%'))
-                return false;
-            break;
         case OUTPUT_STEP_CONVERSION: {
+            if (step.bare == BARE_INTEGER)
+                return ansi_convert_bare_integer(out, step.row.kind, args);
+            if (step.bare == BARE_STRING)
+                return ansi_convert_string(out, &BARE_SPEC, args);
             ConversionSpec spec = step.parsed.spec;
             if (step.parsed.width_from_argument)
                 ansi_apply_width_argument(&spec, va_arg(*args, int));
             if (step.parsed.precision_from_argument)
                 ansi_apply_precision_argument(&spec, va_arg(*args, int));
-            if (!ansi_write_conversion(out, spec, step.conversion, args))
-                return false;
-            break;
+            return ansi_write_conversion(out, spec, step.row, args);
         }
+        case OUTPUT_STEP_LITERAL:
+            return ansi_put_literal_run(out, start, static_cast<size_t>(step.end - start));
+        case OUTPUT_STEP_MULTIBYTE:
+            return ansi_put_bytes(out, start, static_cast<size_t>(step.end - start));
+        default:  // OUTPUT_STEP_PERCENT; the walk ends at OUTPUT_STEP_END
+            return ansi_put(out, '%');
         }
-    }
+    });
 }
 
 } // namespace
@@ -97,8 +77,10 @@ TARV_EXPORT int TARV_CDECL tarv_ANSIfprintf(PutCharFn sink, void *stream, const 
     va_list cursor;
     va_copy(cursor, *args);
     // Every call resets the run-time's shared mblen shift state, which a
-    // host may rely on. The walk itself measures the format's characters
-    // without that state (tarvlib/multibyte.hpp).
+    // host may rely on. The walk itself never uses that state: it measures
+    // the format's characters with a conversion state of its own, or on
+    // Windows with the run-time's mblen, which keeps none
+    // (tarvlib/multibyte.hpp).
     std::mblen(nullptr, 0);
     bool accepted = ansi_walk(&out, format, &cursor);
     va_end(cursor);

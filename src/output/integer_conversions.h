@@ -275,8 +275,8 @@ __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, cons
     return put_integer_field(out, spec, number);
 }
 
-// %#x and %#X: the prefix "0x" or "0X" and the digits, for the value 0
-// too ("0x0").
+// %#x and %#X without a width: a field with no padding, whose body is the
+// prefix "0x" or "0X" and the digits, for the value 0 too ("0x0").
 __attribute__((always_inline)) inline bool convert_alt_hex(OutputSink *out, bool upper, va_list *args)
 {
     uint32_t value = va_arg(*args, unsigned int);
@@ -287,7 +287,9 @@ __attribute__((always_inline)) inline bool convert_alt_hex(OutputSink *out, bool
         *--start = '0';
     *--start = upper ? 'X' : 'x';
     *--start = '0';
-    return ansi_put_bytes(out, start, static_cast<size_t>(end - start));
+    return ansi_put_field(out, false, 0, [&]() __attribute__((always_inline)) {
+        return ansi_put_bytes(out, start, static_cast<size_t>(end - start));
+    });
 }
 
 // The specification of a conversion byte written alone, such as %d or %s.

@@ -53,11 +53,12 @@ inline bool ansi_put_repeated(OutputSink *out, int ch, int64_t n)
     return true;
 }
 
-// The one layout of every conversion's field: the spaces that pad it to its
-// width go before it, or after it when it is left-justified ('-'), around
-// the body that put_body writes (an integer's sign, prefix, zeros and
-// digits; a character; a string; "(nil)"). padding is width minus the
-// body's length: nothing is padded when it is 0 or below.
+// The layout of a field other than an integer's (put_integer_field): the
+// spaces that pad it to its width go before it, or after it when it is
+// left-justified ('-'), around the body that put_body writes (a character;
+// a string; "(nil)"; and, with no padding, %#x's prefix and digits and an
+// echoed specification). padding is width minus the body's length: nothing
+// is padded when it is 0 or below.
 template <class PutBody>
 __attribute__((always_inline)) inline bool ansi_put_field(OutputSink *out, bool left, int64_t padding,
                                                          PutBody &&put_body)

@@ -149,7 +149,7 @@ TEST(ConversionDispatch, PropertiesOfEachConversion)
 {
     for (int byte = 0; byte < 256; ++byte) {
         SCOPED_TRACE(byte);
-        const PrintConversion &conversion = OUTPUT_CONVERSIONS.conversion[byte];
+        const PrintConversion &conversion = OUTPUT_CONVERSIONS.row[byte];
         const bool integer = byte != 0 && std::strchr("diuZoxXp", byte) != nullptr;
         EXPECT_EQ(conversion.integer, integer);
         EXPECT_EQ(conversion.bare, integer ? BARE_INTEGER : byte == 's' ? BARE_STRING : BARE_PARSED);
@@ -305,6 +305,48 @@ TEST(FormatSteps, StepsAndTheArgumentsTheyTake)
     for (const Row &row : rows) {
         SCOPED_TRACE("row at line " + std::to_string(row.line) + ": " + row.format);
         EXPECT_EQ(read_steps(row.format), row.steps);
+    }
+}
+
+// A '%' and one byte: the reading yields a bare %d or %s as such, with the
+// very specification and row that reading the text in full gives, and
+// every other byte as a parsed specification.
+TEST(FormatSteps, BareConversionsCarryTheParsedSpecification)
+{
+    int bare_integers = 0;
+    for (int byte = 1; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const char format[] = {'%', static_cast<char>(byte), 'z', '\0'};
+        const OutputStep step = ansi_read_output_step(format);
+        const PrintConversion &row = OUTPUT_CONVERSIONS.row[byte];
+        if (byte == '%') {
+            EXPECT_EQ(step.kind, OUTPUT_STEP_PERCENT);
+            continue;
+        }
+        ASSERT_EQ(step.kind, OUTPUT_STEP_CONVERSION);
+        EXPECT_EQ(step.bare, row.bare);
+        bare_integers += step.bare == BARE_INTEGER;
+        if (step.bare == BARE_PARSED)
+            continue;
+        ParsedSpec parsed{};
+        EXPECT_EQ(step.end, ansi_parse_spec(format + 1, &parsed));
+        EXPECT_EQ(step.end, format + 2);
+        EXPECT_EQ(step.parsed.spec.conversion, parsed.spec.conversion);
+        EXPECT_EQ(step.parsed.spec.flags, parsed.spec.flags);
+        EXPECT_EQ(step.parsed.spec.width, parsed.spec.width);
+        EXPECT_EQ(step.parsed.spec.precision, parsed.spec.precision);
+        EXPECT_EQ(step.parsed.spec.pad, parsed.spec.pad);
+        EXPECT_FALSE(step.parsed.width_from_argument);
+        EXPECT_FALSE(step.parsed.precision_from_argument);
+        EXPECT_EQ(step.row.kind, row.kind);
+        EXPECT_EQ(step.row.argument, row.argument);
+    }
+    EXPECT_EQ(bare_integers, 8);
+    // Anything between the '%' and the byte makes the specification a
+    // parsed one.
+    for (const char *format : {"%5d", "%-s", "%hd", "%.s", "%*d", "%#x", "%0p"}) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(ansi_read_output_step(format).bare, BARE_PARSED);
     }
 }
 
