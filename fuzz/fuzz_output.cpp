@@ -478,7 +478,7 @@ bool collect_arguments(Setup *setup, FuzzBytes *pool, const char *text, size_t t
         FUZZ_CHECK(spec.end == step.end);
         // A byte the model echoes but the writer's table converts is a
         // conversion added since: the model stops there.
-        if (!model_knows(spec.conversion) && step.conversion.kind != PRINT_ECHO)
+        if (!model_knows(spec.conversion) && step.row.kind != PRINT_ECHO)
             prediction->whole = false;
         PrintArgument needs[3];
         const int need_count = ansi_step_arguments(step, needs);
