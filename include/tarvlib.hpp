@@ -412,7 +412,7 @@ constexpr Problem print_kind(PrintArgument argument)
 // The kind of destination the reader stores through for a step, or None.
 constexpr Problem scan_kind(const ScanStep &step)
 {
-    const bool is_signed = (step.conversion.flags & SCAN_SIGNED) != 0;
+    const bool is_signed = (step.row.flags & SCAN_SIGNED) != 0;
     switch (ansi_destination_kind(step)) {
     case DESTINATION_INT: return is_signed ? Problem::NeedsIntPointer : Problem::NeedsIntOrUnsignedPointer;
     case DESTINATION_SHORT:
@@ -544,7 +544,7 @@ struct ScanCheckWalk {
     constexpr bool conversion(const ScanStep &step, const char **next)
     {
         const char conversion = static_cast<char>(step.spec.conversion);
-        if (step.conversion.kind == CONVERT_SET) {
+        if (step.row.kind == CONVERT_SET) {
             // At the end of the input the reader walks the set's bytes as
             // directives: from a '%' on they could take destinations.
             const char *set_start = *next;

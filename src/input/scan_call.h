@@ -46,10 +46,11 @@ inline bool ansi_take_text_destination(ScanCall *call, const ScanSpec *spec, cha
 constexpr int FIELD_SIZE = 200;
 constexpr int FIELD_MAX = FIELD_SIZE - 1;
 
-// A field stops at the end of the work area as if its width had said so.
+// A field stops at the end of the work area as if its width had said so;
+// a width of 0 is no limit.
 inline int ansi_field_room(int width)
 {
-    return width < 0 || width > FIELD_MAX ? FIELD_MAX : width;
+    return width == 0 || width > FIELD_MAX ? FIELD_MAX : width;
 }
 
 ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec);

@@ -17,7 +17,7 @@ ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
 
     // The character handed back is read again as the first of the field,
     // and the one after the last stored becomes the lookahead.
-    const int count = spec->width < 0 ? 1 : spec->width;
+    const int count = spec->width == 0 ? 1 : spec->width;
     for (int stored = 0;; ++stored) {
         ansi_read_next(input);
         if (input->lookahead == -1 || stored == count)

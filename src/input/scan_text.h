@@ -9,8 +9,8 @@ template <class Belongs>
 inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destination, Belongs belongs)
 {
     ScanInput *input = &call->input;
-    bool limited = spec->width >= 0;
-    unsigned width = limited ? static_cast<unsigned>(spec->width) : 0;
+    bool limited = spec->width > 0;
+    unsigned width = static_cast<unsigned>(spec->width);
     unsigned taken;
     if (destination)
         taken = limited ? ansi_take_field<true, true>(input, destination, width, belongs)
