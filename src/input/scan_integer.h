@@ -241,11 +241,11 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, boo
 {
     if (!field->converts)
         return SCAN_FAILURE;
-    if (!spec->assign)
-        return SCAN_NEXT_DIRECTIVE;
-    void *destination = ansi_next_destination(call);
-    if (!destination)
+    void *destination;
+    if (!ansi_take_destination(call, spec, &destination))
         return SCAN_FAILURE;
+    if (!destination)
+        return SCAN_NEXT_DIRECTIVE;
     ansi_store_integer(destination, spec, stores_pointer, field);
     ++call->assigned;
     return SCAN_NEXT_DIRECTIVE;
