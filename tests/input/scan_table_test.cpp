@@ -308,6 +308,10 @@ TEST(ScanSets, Table)
         {__LINE__, "a", "%[a]", 1, {S("a")}, {}, 2, ""},
         {__LINE__, "ab", "%1[a]", 1, {S("a")}, {'b'}, 2, "b"},
         {__LINE__, "abcdefg", "%5[a-z]", 1, {S("abcde")}, {'f'}, 6, "fg"},
+        // A width that the field ends before, or exactly at the end of the
+        // input.
+        {__LINE__, "ab,c", "%5[a-z]", 1, {S("ab")}, {','}, 3, ",c"},
+        {__LINE__, "abc", "%3[a-z]%n", 1, {S("abc"), I(3)}, {}, 4, ""},
         {__LINE__, "x", "%[a]", 0, {U}, {'x'}, 1, "x"},
         {__LINE__, "abc", "%[abc", 0, {U}, {'a'}, 1, "abc"},
         {__LINE__, "]abc", "%[]abc]", 0, {U}, {']'}, 1, "]abc"},
