@@ -132,7 +132,7 @@ int call_fscanf(Stream *stream, const char *format, void *const *expected, ...)
 
 size_t at_most(long long width, size_t limit)
 {
-    return width < 0 || static_cast<unsigned long long>(width) > limit ? limit : size_t(width);
+    return width == 0 || static_cast<unsigned long long>(width) > limit ? limit : size_t(width);
 }
 
 // Gives each destination any call could take room for every conversion
@@ -154,7 +154,7 @@ bool plan_destinations(Setup *setup, int *planned)
         case DESTINATION_SHORT: size = 2; break;
         case DESTINATION_POINTER: size = sizeof(void *); break;
         case DESTINATION_DOUBLE: size = 8; break;
-        case DESTINATION_CHARS: size = at_most(step.spec.width < 0 ? 1 : step.spec.width, input_size); break;
+        case DESTINATION_CHARS: size = at_most(step.spec.width == 0 ? 1 : step.spec.width, input_size); break;
         case DESTINATION_TEXT: size = at_most(step.spec.width, input_size) + 1; break;
         default: size = 4; break;  // int, float and the read count
         }

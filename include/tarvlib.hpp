@@ -459,7 +459,7 @@ constexpr ArgumentKind print_kind(PrintArgument argument)
 // ignored conversions and '*' take none), and of which kind.
 constexpr bool scan_kind(const ScanStep &step, ArgumentKind *kind)
 {
-    const bool is_signed = (step.conversion.flags & SCAN_SIGNED) != 0;
+    const bool is_signed = (step.row.flags & SCAN_SIGNED) != 0;
     switch (ansi_destination_kind(step)) {
     case DESTINATION_INT: *kind = is_signed ? ArgumentKind::IntPointer : ArgumentKind::IntOrUnsignedPointer; break;
     case DESTINATION_SHORT:
@@ -593,7 +593,7 @@ struct ScanCheckWalk {
     constexpr bool conversion(const ScanStep &step, const char **next)
     {
         const char conversion = static_cast<char>(step.spec.conversion);
-        if (step.conversion.kind == CONVERT_SET) {
+        if (step.row.kind == CONVERT_SET) {
             // At the end of the input the reader walks the set's bytes as
             // directives: from a '%' on they could take destinations.
             const char *set_start = *next;

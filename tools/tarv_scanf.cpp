@@ -28,8 +28,8 @@
 #endif
 
 #include "commands.h"
-#include "input/scan_format.h"
 #include "tarvlib.h"
+#include "tarvlib/input_format.hpp"
 
 namespace {
 
@@ -191,8 +191,8 @@ struct PlainConversions {
     bool conversion(const ScanStep &step, const char **next) const
     {
         conversions->push_back({static_cast<size_t>(step.start - format), static_cast<size_t>(step.next - format),
-                                (step.conversion.flags & SCAN_SKIPS_SPACE) != 0, step.conversion.kind == CONVERT_FLOAT});
-        if (step.conversion.kind != CONVERT_SET)
+                                (step.row.flags & SCAN_SKIPS_SPACE) != 0, step.row.kind == CONVERT_FLOAT});
+        if (step.row.kind != CONVERT_SET)
             return true;
         ScanSet set;
         *next = ansi_parse_scanset(*next, &set);
@@ -262,11 +262,11 @@ void print_integer(const ScanStep &step, const unsigned char *bytes)
     bool is_short = kind == DESTINATION_SHORT;
     long long value = is_short ? stored_as<int16_t>(bytes) : stored_as<int32_t>(bytes);
     unsigned long long bits = is_short ? stored_as<uint16_t>(bytes) : stored_as<uint32_t>(bytes);
-    if (step.conversion.flags & SCAN_SIGNED)
+    if (step.row.flags & SCAN_SIGNED)
         std::printf("%lld", value);
-    else if (step.conversion.base == 8)
+    else if (step.row.base == 8)
         std::printf("0%llo", bits);
-    else if (step.conversion.base == 16)
+    else if (step.row.base == 16)
         std::printf("0x%llx", bits);
     else
         std::printf("%llu", bits);
@@ -276,7 +276,7 @@ void print_integer(const ScanStep &step, const unsigned char *bytes)
 std::string written_as(const ScanStep &step)
 {
     const char *end = step.next;
-    if (step.conversion.kind == CONVERT_SET) {
+    if (step.row.kind == CONVERT_SET) {
         ScanSet set;
         if (const char *after = ansi_parse_scanset(end, &set))
             end = after;

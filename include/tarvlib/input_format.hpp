@@ -208,8 +208,8 @@ struct ScanSpec {
     bool short_length;    // 'h'
     bool long_length;     // 'l'
     bool long_double;     // 'L'
-    int width;            // -1: no limit
-    unsigned char conversion;  // 0 when the format ended inside the specification
+    int width;            // 0: no limit, as a written width of 0 says too
+    unsigned char conversion;  // the conversion byte; 0 when the format ended inside the specification
 };
 
 // Bytes after the '%' that do not make the whole specification by
@@ -232,7 +232,7 @@ inline constexpr ScanSpecByteTable SCAN_SPEC_BYTES = ansi_make_scan_spec_bytes()
 // The specification of a bare conversion byte such as %d.
 constexpr ScanSpec ansi_bare_scan_spec(char conversion)
 {
-    return ScanSpec{true, false, false, false, -1, static_cast<unsigned char>(conversion)};
+    return ScanSpec{true, false, false, false, 0, static_cast<unsigned char>(conversion)};
 }
 
 // p is the byte after the '%'. Returns the position after the conversion
@@ -265,7 +265,7 @@ constexpr const char *ansi_parse_scan_spec(const char *p, ScanSpec *spec)
         }
         width = width * 10 + digit;
     }
-    spec->width = width == 0 || width > INT_MAX ? -1 : static_cast<int>(width);
+    spec->width = width > INT_MAX ? 0 : static_cast<int>(width);
 
     spec->short_length = spec->long_length = spec->long_double = false;
     // Most specifications with a width end there, at the conversion byte.
@@ -394,7 +394,7 @@ enum ScanStepKind : unsigned char {
 
 struct ScanStep {
     ScanStepKind kind;
-    ScanConversion conversion;
+    ScanConversion row;  // the conversion byte's row
     ScanSpec spec;
     const char *start;  // the step's first byte ('%' for a conversion)
     const char *next;   // where the walk goes on
@@ -426,14 +426,14 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
         step.next = ansi_parse_scan_spec(p + 1, &step.spec);
         if (step.spec.conversion == 0) {
             step.kind = SCAN_STEP_UNFINISHED;
-            step.conversion = {};
+            step.row = {};
             return step;
         }
         step.kind = SCAN_STEP_CONVERSION;
-        step.conversion = ansi_scan_conversion(step.spec.conversion);
+        step.row = ansi_scan_conversion(step.spec.conversion);
         return step;
     }
-    step.conversion = {};
+    step.row = {};
     step.spec = {};
     if (byte == '\0') {
         step.kind = SCAN_STEP_END;
@@ -532,9 +532,9 @@ constexpr unsigned ansi_destination_kind(const ScanStep &step)
 {
     if (step.kind != SCAN_STEP_CONVERSION || !step.spec.assign)
         return 0;
-    switch (step.conversion.kind) {
+    switch (step.row.kind) {
     case CONVERT_INTEGER:
-        if (step.conversion.flags & SCAN_STORES_POINTER)
+        if (step.row.flags & SCAN_STORES_POINTER)
             return DESTINATION_POINTER;
         return step.spec.short_length && !step.spec.long_length ? DESTINATION_SHORT : DESTINATION_INT;
     case CONVERT_FLOAT:
@@ -552,9 +552,9 @@ constexpr unsigned ansi_destination_kind(const ScanStep &step)
 // -1: no bound but the input's length (+1 for the terminator).
 constexpr long long ansi_destination_bytes(const ScanStep &step)
 {
-    if (step.conversion.kind == CONVERT_CHARS)
-        return step.spec.width < 0 ? 1 : step.spec.width;
-    return step.spec.width < 0 ? -1 : static_cast<long long>(step.spec.width) + 1;
+    if (step.row.kind == CONVERT_CHARS)
+        return step.spec.width == 0 ? 1 : step.spec.width;
+    return step.spec.width == 0 ? -1 : static_cast<long long>(step.spec.width) + 1;
 }
 
 // ---------------------------------------------------------------- the end of the input
@@ -570,13 +570,13 @@ constexpr long long ansi_destination_bytes(const ScanStep &step)
 //     walked as directives (ScanStep::next is that byte already).
 constexpr bool ansi_goes_on_at_end(const ScanStep &step)
 {
-    return step.kind == SCAN_STEP_CONVERSION && step.conversion.kind != CONVERT_PERCENT;
+    return step.kind == SCAN_STEP_CONVERSION && step.row.kind != CONVERT_PERCENT;
 }
 
 constexpr bool ansi_takes_at_end(const ScanStep &step)
 {
-    return ansi_destination_kind(step) != 0 && step.conversion.kind != CONVERT_INTEGER &&
-           step.conversion.kind != CONVERT_FLOAT;
+    return ansi_destination_kind(step) != 0 && step.row.kind != CONVERT_INTEGER &&
+           step.row.kind != CONVERT_FLOAT;
 }
 
 // The walk of ansi_walk_destinations, as a handler of the one walk.
@@ -600,7 +600,7 @@ struct DestinationWalk {
         bool takes = at_end ? ansi_takes_at_end(step) : ansi_destination_kind(step) != 0;
         if (takes && !(*visit)(destination++, step))
             return false;
-        if (step.conversion.kind == CONVERT_SET && !at_end) {
+        if (step.row.kind == CONVERT_SET && !at_end) {
             ScanSet set{};
             *next = ansi_parse_scanset(*next, &set);
             return *next != nullptr;
@@ -683,7 +683,7 @@ struct EveryDestinationWalk {
         fewest += end_takes;
         taken += plain_takes;
         run = ansi_goes_on_at_end(step);
-        if (step.conversion.kind != CONVERT_SET)
+        if (step.row.kind != CONVERT_SET)
             return true;
         if (run) {
             SetWalkAtEnd<Take> inside{take, fewest, taken};

@@ -30,17 +30,16 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
 {
     ScanInput *input = &call->input;
     const ScanSpec *spec = &step.spec;
-    // The conversion by value, so that it need not be read back from the
-    // step after the white-space skip.
-    const ScanConversion conversion = step.conversion;
-    if (conversion.flags & SCAN_SKIPS_SPACE)
+    // The row by value, so that it need not be read back from the step after
+    // the white-space skip.
+    const ScanConversion row = step.row;
+    if (row.flags & SCAN_SKIPS_SPACE)
         ansi_skip_input_space(input);
 
     // Integers, the most common conversion, before the dispatch of the rest.
-    if (conversion.kind == CONVERT_INTEGER)
-        return ansi_scan_integer(call, spec, conversion.base, conversion.flags & SCAN_STORES_POINTER);
-    switch (conversion.kind) {
-    case CONVERT_IGNORED: break;
+    if (row.kind == CONVERT_INTEGER)
+        return ansi_scan_integer(call, spec, row.base, row.flags & SCAN_STORES_POINTER);
+    switch (row.kind) {
     case CONVERT_PERCENT:
         if (input->lookahead != '%')
             return SCAN_FAILURE;
@@ -59,7 +58,7 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
         return outcome;
     }
     case CONVERT_COUNT: return ansi_scan_count(call, spec);
-    default: break;  // integers, converted above
+    default: break;  // an unknown byte: only the white-space skip happens
     }
     return SCAN_NEXT_DIRECTIVE;
 }

@@ -25,19 +25,18 @@ enum ScanOutcome {
     SCAN_SET_AT_END,
 };
 
-inline void *ansi_next_destination(ScanCall *call)
-{
-    return va_arg(call->args, void *);
-}
-
-// The destination of a text field: taken when the field assigns, and left
-// null when it does not. False when the caller's destination is null.
-inline bool ansi_take_text_destination(ScanCall *call, const ScanSpec *spec, char **destination)
+// The next destination of a conversion, the one place where every
+// conversion takes one: taken when it assigns (a text field before it
+// reads, as it stores while it reads; a number or the read count once there
+// is something to store), and left null when it does not. False when the
+// caller's destination is null, which ends the call.
+template <class T>
+inline bool ansi_take_destination(ScanCall *call, const ScanSpec *spec, T **destination)
 {
     *destination = nullptr;
     if (!spec->assign)
         return true;
-    *destination = static_cast<char *>(ansi_next_destination(call));
+    *destination = static_cast<T *>(va_arg(call->args, void *));
     return *destination != nullptr;
 }
 
@@ -46,10 +45,11 @@ inline bool ansi_take_text_destination(ScanCall *call, const ScanSpec *spec, cha
 constexpr int FIELD_SIZE = 200;
 constexpr int FIELD_MAX = FIELD_SIZE - 1;
 
-// A field stops at the end of the work area as if its width had said so.
+// A field stops at the end of the work area as if its width had said so;
+// a width of 0 is no limit.
 inline int ansi_field_room(int width)
 {
-    return width < 0 || width > FIELD_MAX ? FIELD_MAX : width;
+    return width == 0 || width > FIELD_MAX ? FIELD_MAX : width;
 }
 
 ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec);

@@ -100,6 +100,8 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
     // there.
     if constexpr (Store)
         *next = static_cast<char>(ch);
+    // A stored, limited field ends at the slot after its width.
+    char *const end = Store && Limited ? out + width : nullptr;
     do {
         if constexpr (Store)
             ++next;
@@ -108,9 +110,13 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
         ch = reader(stream, 0);
         if constexpr (Store)
             *next = static_cast<char>(ch);
-        if constexpr (Limited)
+        if constexpr (Store && Limited) {
+            if (next == end)
+                break;
+        } else if constexpr (Limited) {
             if (--left == 0)
                 break;
+        }
     } while (belongs(ch));
     input->lookahead = ch;
     // Every character taken was followed by a read; the one that found the

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "input/scan_call.h"
 
@@ -91,10 +92,9 @@ inline unsigned ansi_base_digit_value(int ch)
         return ansi_digit_value(ch);
 }
 
-// Digits beyond those that cannot overflow, with the overflow test: out of
-// line, as few fields run that long.
+// Digits beyond those that cannot overflow, with the overflow test.
 template <unsigned Base>
-[[gnu::noinline]] void ansi_take_more_digits(ScanInput *input, ScannedInteger *field, int room)
+inline void ansi_take_checked_digits(ScanInput *input, ScannedInteger *field, int room)
 {
     auto digit = [field](int ch) {
         unsigned value = ansi_digit_value(ch);
@@ -107,17 +107,30 @@ template <unsigned Base>
         ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
 }
 
+// The same out of line, as few fields run that long.
+template <unsigned Base>
+[[gnu::noinline]] void ansi_take_more_digits(ScanInput *input, ScannedInteger *field, int room)
+{
+    ansi_take_checked_digits<Base>(input, field, room);
+}
+
 // The digits of a field, from the lookahead on, through the field loop,
 // which keeps the reader, the stream and the character in registers; '8'
 // and '9' end an octal field. The magnitude starts at zero (a leading '0'
-// adds nothing), so as many digits as cannot carry it beyond 64 bits (19
-// decimal, 21 octal, 16 hexadecimal) are accumulated without a test,
-// counted by the width left. Returns the digits taken: a field that took
-// all of those may go on, and the caller then takes the rest out of line,
-// from a room it works out again, so that nothing else is kept through the
-// loop.
+// adds nothing), so as many digits as cannot carry it beyond the host's
+// word are accumulated in one register without a test, counted by the
+// width left: 19 decimal, 21 octal or 16 hexadecimal digits in 64 bits, and
+// 9, 10 or 8 in 32 bits, where a 64-bit sum would take two registers and a
+// multiplication of three instructions for every digit. Returns the digits
+// taken: a field that took all of those may go on, and the caller then
+// takes the rest out of line, in 64 bits with the overflow test, from a
+// room it works out again, so that nothing else is kept through the loop.
+using UncheckedSum = std::conditional_t<sizeof(void *) >= sizeof(uint64_t), uint64_t, uint32_t>;
+
 template <unsigned Base>
-constexpr int ANSI_UNCHECKED_DIGITS = Base == 10 ? 19 : Base == 8 ? 21 : 16;
+constexpr int ANSI_UNCHECKED_DIGITS = sizeof(UncheckedSum) == sizeof(uint64_t)
+                                          ? (Base == 10 ? 19 : Base == 8 ? 21 : 16)
+                                          : (Base == 10 ? 9 : Base == 8 ? 10 : 8);
 
 template <unsigned Base>
 inline int ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, int room)
@@ -126,7 +139,7 @@ inline int ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, i
     if (room <= 0 || ansi_base_digit_value<Base>(input->lookahead) >= Base)
         return 0;
     field->converts = true;
-    uint64_t magnitude = 0;
+    UncheckedSum magnitude = 0;
     auto digit = [&magnitude](int ch) {
         unsigned value = ansi_base_digit_value<Base>(ch);
         if (value >= Base)
@@ -163,7 +176,7 @@ inline int ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, i
 {
     int room = ansi_field_room(width) - field->sign - ANSI_UNCHECKED_DIGITS<10>;
     if (room > 0)
-        ansi_take_more_digits<10>(input, field, room);
+        ansi_take_checked_digits<10>(input, field, room);
 }
 
 template <unsigned Base>
@@ -228,11 +241,11 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, boo
 {
     if (!field->converts)
         return SCAN_FAILURE;
-    if (!spec->assign)
-        return SCAN_NEXT_DIRECTIVE;
-    void *destination = ansi_next_destination(call);
-    if (!destination)
+    void *destination;
+    if (!ansi_take_destination(call, spec, &destination))
         return SCAN_FAILURE;
+    if (!destination)
+        return SCAN_NEXT_DIRECTIVE;
     ansi_store_integer(destination, spec, stores_pointer, field);
     ++call->assigned;
     return SCAN_NEXT_DIRECTIVE;

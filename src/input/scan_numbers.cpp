@@ -268,11 +268,11 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
             return SCAN_FAILURE;
         value = converted;
     }
-    if (!spec->assign)
-        return SCAN_NEXT_DIRECTIVE;
-    void *destination = ansi_next_destination(call);
-    if (!destination)
+    void *destination;
+    if (!ansi_take_destination(call, spec, &destination))
         return SCAN_FAILURE;
+    if (!destination)
+        return SCAN_NEXT_DIRECTIVE;
     if (spec->long_length || spec->long_double) {
         std::memcpy(destination, &value, sizeof value);
     } else {

@@ -10,14 +10,14 @@ ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
     ScanInput *input = &call->input;
     ansi_hand_back(input);
     char *destination;
-    if (!ansi_take_text_destination(call, spec, &destination))
+    if (!ansi_take_destination(call, spec, &destination))
         return SCAN_CALL_ENDED;
     if (input->lookahead == -1)
         return SCAN_NEXT_DIRECTIVE;
 
     // The character handed back is read again as the first of the field,
     // and the one after the last stored becomes the lookahead.
-    const int count = spec->width < 0 ? 1 : spec->width;
+    const int count = spec->width == 0 ? 1 : spec->width;
     for (int stored = 0;; ++stored) {
         ansi_read_next(input);
         if (input->lookahead == -1 || stored == count)
@@ -32,11 +32,11 @@ ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
 
 ScanOutcome ansi_scan_count(ScanCall *call, const ScanSpec *spec)
 {
-    if (!spec->assign)
-        return SCAN_NEXT_DIRECTIVE;
-    void *destination = ansi_next_destination(call);
-    if (!destination)
+    void *destination;
+    if (!ansi_take_destination(call, spec, &destination))
         return SCAN_FAILURE;
+    if (!destination)
+        return SCAN_NEXT_DIRECTIVE;
     int count = ansi_stored_read_count(&call->input);
     std::memcpy(destination, &count, sizeof count);
     return SCAN_NEXT_DIRECTIVE;

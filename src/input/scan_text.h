@@ -9,8 +9,8 @@ template <class Belongs>
 inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destination, Belongs belongs)
 {
     ScanInput *input = &call->input;
-    bool limited = spec->width >= 0;
-    unsigned width = limited ? static_cast<unsigned>(spec->width) : 0;
+    bool limited = spec->width > 0;
+    unsigned width = static_cast<unsigned>(spec->width);
     unsigned taken;
     if (destination)
         taken = limited ? ansi_take_field<true, true>(input, destination, width, belongs)
@@ -28,7 +28,7 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
 {
     ScanInput *input = &call->input;
     char *destination;
-    if (!ansi_take_text_destination(call, spec, &destination))
+    if (!ansi_take_destination(call, spec, &destination))
         return SCAN_FAILURE;
     if (input->lookahead == -1)
         return SCAN_NEXT_DIRECTIVE;
@@ -43,7 +43,7 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
 {
     ScanInput *input = &call->input;
     char *destination;
-    if (!ansi_take_text_destination(call, spec, &destination))
+    if (!ansi_take_destination(call, spec, &destination))
         return SCAN_FAILURE;
     // At the end of the input the set is not read: the walk goes on at its
     // first byte, which ends the call unless the set starts with a '%'.

@@ -22,34 +22,34 @@ struct SpecCase {
 };
 
 const SpecCase spec_cases[] = {
-    {__LINE__, "d", true, false, false, false, -1, 'd', 1},
-    {__LINE__, "*d", false, false, false, false, -1, 'd', 2},
+    {__LINE__, "d", true, false, false, false, 0, 'd', 1},
+    {__LINE__, "*d", false, false, false, false, 0, 'd', 2},
     {__LINE__, "12s", true, false, false, false, 12, 's', 3},
-    {__LINE__, "0d", true, false, false, false, -1, 'd', 2},
-    {__LINE__, "000d", true, false, false, false, -1, 'd', 4},
+    {__LINE__, "0d", true, false, false, false, 0, 'd', 2},
+    {__LINE__, "000d", true, false, false, false, 0, 'd', 4},
     {__LINE__, "2147483647c", true, false, false, false, 2147483647, 'c', 11},
-    {__LINE__, "2147483648c", true, false, false, false, -1, 'c', 11},
-    {__LINE__, "99999999999999999999999x", true, false, false, false, -1, 'x', 24},
+    {__LINE__, "2147483648c", true, false, false, false, 0, 'c', 11},
+    {__LINE__, "99999999999999999999999x", true, false, false, false, 0, 'x', 24},
     // Widths around 2^32, which 32 bits would wrap to 0 and 1, and ten
     // digits below and above INT_MAX.
-    {__LINE__, "4294967296c", true, false, false, false, -1, 'c', 11},
-    {__LINE__, "4294967297c", true, false, false, false, -1, 'c', 11},
+    {__LINE__, "4294967296c", true, false, false, false, 0, 'c', 11},
+    {__LINE__, "4294967297c", true, false, false, false, 0, 'c', 11},
     {__LINE__, "1000000000c", true, false, false, false, 1000000000, 'c', 11},
     {__LINE__, "0000000000012c", true, false, false, false, 12, 'c', 14},
-    {__LINE__, "21474836470c", true, false, false, false, -1, 'c', 12},
+    {__LINE__, "21474836470c", true, false, false, false, 0, 'c', 12},
     {__LINE__, "2147483647hc", true, true, false, false, 2147483647, 'c', 12},
     {__LINE__, "*3hd", false, true, false, false, 3, 'd', 4},
-    {__LINE__, "lhLf", true, true, true, true, -1, 'f', 4},
-    {__LINE__, "Lf", true, false, false, true, -1, 'f', 2},
-    {__LINE__, "hhn", true, true, false, false, -1, 'n', 3},
+    {__LINE__, "lhLf", true, true, true, true, 0, 'f', 4},
+    {__LINE__, "Lf", true, false, false, true, 0, 'f', 2},
+    {__LINE__, "hhn", true, true, false, false, 0, 'n', 3},
     {__LINE__, "5[abc]", true, false, false, false, 5, '[', 2},
-    {__LINE__, "%", true, false, false, false, -1, '%', 1},
-    {__LINE__, "q", true, false, false, false, -1, 'q', 1},
+    {__LINE__, "%", true, false, false, false, 0, '%', 1},
+    {__LINE__, "q", true, false, false, false, 0, 'q', 1},
     // '*' is taken first only; flags of the writer mean nothing here.
     {__LINE__, "3*d", true, false, false, false, 3, '*', 2},
-    {__LINE__, "-5d", true, false, false, false, -1, '-', 1},
+    {__LINE__, "-5d", true, false, false, false, 0, '-', 1},
     // The format ends inside the specification: the position stays on NUL.
-    {__LINE__, "", true, false, false, false, -1, '\0', 0},
+    {__LINE__, "", true, false, false, false, 0, '\0', 0},
     {__LINE__, "*12hl", false, true, true, false, 12, '\0', 5},
 };
 
@@ -500,6 +500,6 @@ constexpr int width_of(const char *text)
     return spec.width;
 }
 static_assert(width_of("1000000s") == 1000000);
-static_assert(width_of("2147483648s") == -1);
+static_assert(width_of("2147483648s") == 0);
 
 } // namespace

@@ -155,6 +155,17 @@ TEST(ScanIntegers, Table)
         {__LINE__, "-" + std::string(18, '0') + "2147483647;", "%d", 1, {I(-INT32_MAX)}, {';'}, 30, ";"},
         {__LINE__, std::string(22, '0') + "17", "%o", 1, {I(15)}, {}, 25, ""},
         {__LINE__, std::string(20, '0') + "12345", "%22d%d", 2, {I(12), I(345)}, {}, 26, ""},
+        // On a 32-bit host the digits that cannot carry a magnitude beyond
+        // 32 bits (9 decimal, 8 hexadecimal, 10 octal) are summed apart from
+        // the rest: values just past them, below the clamp, come out whole.
+        {__LINE__, "1234567891", "%d", 1, {I(1234567891)}, {}, 11, ""},
+        {__LINE__, "-1234567891;", "%d", 1, {I(-1234567891)}, {';'}, 12, ";"},
+        {__LINE__, "12345678901", "%10d%d", 2, {I(1234567890), I(1)}, {}, 12, ""},
+        {__LINE__, "1234567891", "%9d%d", 2, {I(123456789), I(1)}, {}, 11, ""},
+        {__LINE__, "0x07abcdef1", "%x", 1, {I(0x7abcdef1)}, {}, 12, ""},
+        {__LINE__, "07abcdef1", "%x", 1, {I(0x7abcdef1)}, {}, 10, ""},
+        {__LINE__, "017777777776", "%o", 1, {I(017777777776)}, {}, 13, ""},
+        {__LINE__, "017777777776", "%i", 1, {I(017777777776)}, {}, 13, ""},
         // A field that starts with a digit from '1' on stops at its width
         // on either side of those digits.
         {__LINE__, std::string(19, '1') + "2345", "%19d%d", 2, {I(INT32_MAX), I(2345)}, {}, 24, ""},
@@ -297,6 +308,10 @@ TEST(ScanSets, Table)
         {__LINE__, "a", "%[a]", 1, {S("a")}, {}, 2, ""},
         {__LINE__, "ab", "%1[a]", 1, {S("a")}, {'b'}, 2, "b"},
         {__LINE__, "abcdefg", "%5[a-z]", 1, {S("abcde")}, {'f'}, 6, "fg"},
+        // A width that the field ends before, or exactly at the end of the
+        // input.
+        {__LINE__, "ab,c", "%5[a-z]", 1, {S("ab")}, {','}, 3, ",c"},
+        {__LINE__, "abc", "%3[a-z]%n", 1, {S("abc"), I(3)}, {}, 4, ""},
         {__LINE__, "x", "%[a]", 0, {U}, {'x'}, 1, "x"},
         {__LINE__, "abc", "%[abc", 0, {U}, {'a'}, 1, "abc"},
         {__LINE__, "]abc", "%[]abc]", 0, {U}, {']'}, 1, "]abc"},
