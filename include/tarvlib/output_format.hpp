@@ -426,12 +426,14 @@ TARV_HPP_ALWAYS_INLINE constexpr auto ansi_visit_output_step(const char *p, Visi
             return visit(OutputStep{OUTPUT_STEP_CONVERSION, p + 2, bare, row, BARE_STRING});
         if (p[1] == '%')
             return visit(OutputStep{OUTPUT_STEP_PERCENT, p + 2, {}, {}, BARE_PARSED});
-        ParsedSpec parsed{};
-        const char *end = ansi_parse_spec(p + 1, &parsed);
-        PrintConversion parsed_row = OUTPUT_CONVERSIONS.row[static_cast<unsigned char>(parsed.spec.conversion)];
-        if (parsed_row.argument == ARGUMENT_COUNT && ansi_count_is_short(parsed.spec.flags))
-            parsed_row.argument = ARGUMENT_SHORT_COUNT;
-        return visit(OutputStep{OUTPUT_STEP_CONVERSION, end, parsed, parsed_row, BARE_PARSED});
+        // The parse fills the step's own specification: a parsed copy handed
+        // over in a new step costs the 32-bit writer a copy of the record.
+        OutputStep step{OUTPUT_STEP_CONVERSION, nullptr, {}, {}, BARE_PARSED};
+        step.end = ansi_parse_spec(p + 1, &step.parsed);
+        step.row = OUTPUT_CONVERSIONS.row[static_cast<unsigned char>(step.parsed.spec.conversion)];
+        if (step.row.argument == ARGUMENT_COUNT && ansi_count_is_short(step.parsed.spec.flags))
+            step.row.argument = ARGUMENT_SHORT_COUNT;
+        return visit(step);
     }
     if (*p == '\0')
         return visit(OutputStep{OUTPUT_STEP_END, p, {}, {}, BARE_PARSED});
