@@ -418,12 +418,14 @@ template <class Visit>
 TARV_HPP_ALWAYS_INLINE constexpr auto ansi_visit_output_step(const char *p, Visit &&visit)
 {
     if (*p == '%') {
-        const PrintConversion row = OUTPUT_CONVERSIONS.row[static_cast<unsigned char>(p[1])];
+        // Only the row's bare kind decides here; the rest of the row is read
+        // where a bare conversion takes it.
+        const PrintConversion *row = &OUTPUT_CONVERSIONS.row[static_cast<unsigned char>(p[1])];
         const ParsedSpec bare{{-1, 0, p[1], 0, ' '}, false, false};
-        if (row.bare == BARE_INTEGER)
-            return visit(OutputStep{OUTPUT_STEP_CONVERSION, p + 2, bare, row, BARE_INTEGER});
-        if (row.bare == BARE_STRING)
-            return visit(OutputStep{OUTPUT_STEP_CONVERSION, p + 2, bare, row, BARE_STRING});
+        if (row->bare == BARE_INTEGER)
+            return visit(OutputStep{OUTPUT_STEP_CONVERSION, p + 2, bare, *row, BARE_INTEGER});
+        if (row->bare == BARE_STRING)
+            return visit(OutputStep{OUTPUT_STEP_CONVERSION, p + 2, bare, *row, BARE_STRING});
         if (p[1] == '%')
             return visit(OutputStep{OUTPUT_STEP_PERCENT, p + 2, {}, {}, BARE_PARSED});
         // The parse fills the step's own specification: a parsed copy handed
