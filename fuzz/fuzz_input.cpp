@@ -327,10 +327,13 @@ const char *model_scanset(const char *p, bool member[128], bool *negated)
         if (*p == '\0')
             return nullptr;
         if (*p == '-' && last >= 0 && p[1] != '\0' && p[1] != ']' && last <= p[1]) {
-            // The bytes strictly between; the upper end is added next as an
-            // ordinary member.
+            // The bytes strictly between, then the upper end as an ordinary
+            // member, a '-' too: it never starts a range of its own.
             for (int b = last + 1; b < p[1]; ++b)
                 member[b] = true;
+            ++p;
+            member[static_cast<unsigned char>(*p)] = true;
+            last = *p;
             continue;
         }
         member[static_cast<unsigned char>(*p)] = true;
