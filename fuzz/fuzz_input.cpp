@@ -387,7 +387,7 @@ bool model_scan(const Setup *setup, ScanModel *model, int *result)
         bool is_short = false, is_long = false;
         for (; *p == 'h' || *p == 'l' || *p == 'L'; ++p) {
             is_short |= *p == 'h';
-            is_long |= *p != 'h';
+            is_long |= *p == 'l';  // 'L' is long double, not long
         }
         const bool narrow = is_short && !is_long;
         const char conversion = *p;
