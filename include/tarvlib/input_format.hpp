@@ -395,6 +395,10 @@ enum ScanStepKind : unsigned char {
 struct ScanStep {
     ScanStepKind kind;
     ScanConversion row;  // the conversion byte's row
+    // A conversion written bare, '%' and its byte alone, whose row has a
+    // bare kind: spec is then the bare specification. SCAN_BARE_NONE for
+    // every other step.
+    ScanBareKind bare;
     ScanSpec spec;
     const char *start;  // the step's first byte ('%' for a conversion)
     const char *next;   // where the walk goes on
@@ -421,6 +425,7 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
 {
     ScanStep step;
     step.start = p;
+    step.bare = SCAN_BARE_NONE;
     unsigned char byte = static_cast<unsigned char>(*p);
     if (byte == '%') {
         step.next = ansi_parse_scan_spec(p + 1, &step.spec);
@@ -473,6 +478,30 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
     return step;
 }
 
+// The steps of the walk's quick cases, for a handler that takes steps only:
+// a bare conversion at p (row is its byte's), or one byte of the kind
+// given, an ASCII literal or white-space byte or the terminator.
+constexpr ScanStep ansi_bare_scan_step(const char *p, ScanConversion row)
+{
+    ScanStep step{};
+    step.kind = SCAN_STEP_CONVERSION;
+    step.row = row;
+    step.bare = row.bare;
+    step.spec = ansi_bare_scan_spec(p[1]);
+    step.start = p;
+    step.next = p + 2;
+    return step;
+}
+
+constexpr ScanStep ansi_byte_scan_step(const char *p, ScanStepKind kind)
+{
+    ScanStep step{};
+    step.kind = kind;
+    step.start = p;
+    step.next = p + 1;
+    return step;
+}
+
 // A bare conversion's row is the whole of its specification: no byte with
 // a conversion of its own continues a specification.
 constexpr bool ansi_conversion_bytes_end_specifications()
@@ -486,22 +515,91 @@ static_assert(ansi_conversion_bytes_end_specifications());
 
 // ---------------------------------------------------------------- the walk
 
-// The one walk over a format's steps, which the C++ checks, the tool, the
-// fuzz harness and the destination walks below drive, each with a handler
-// of its own ({fmt}'s parse_format_string is the model). The walk reads the
-// steps; the handler decides what each does and returns false to stop the
-// walk there:
+// The one walk over a format's steps, which the library's reader, the C++
+// checks, the tool, the fuzz harness and the destination walks below drive,
+// each with a handler of its own ({fmt}'s parse_format_string is the model).
+// The walk reads the steps; the handler decides what each does and returns
+// false to stop the walk there:
 //   bool directive(const ScanStep &step)
-//       a literal run, a white-space byte or a multibyte character;
+//       a literal run (one byte where the walk tells an ASCII literal byte
+//       from the byte itself), a white-space byte or a multibyte character;
 //   bool conversion(const ScanStep &step, const char **next)
 //       *next is where the walk goes on, for a '[' the set's first byte: the
 //       handler moves it past the set when it reads the set;
 //   void end(const ScanStep &step)
 //       the end of the format, or a specification it cuts short.
+//
+// The most common steps are told from their first bytes, before a step is
+// read: a conversion written bare ('%' and a byte whose row has a bare
+// kind, whose specification is the bare one), one ASCII literal byte and
+// one ASCII white-space byte. A handler may take them as small events of
+// their own, with no step built (the library's reader does, so that its
+// walk keeps nothing but the format's position):
+//   ScanBareTaken bare_conversion(ScanConversion row, const char *p)
+//       p is a '%' and row its conversion byte's; the handler takes the
+//       conversion when row.bare says it is written bare, and the walk then
+//       goes on at p + 2 or stops; SCAN_BARE_NOT_TAKEN has the walk read
+//       the specification as a step. (The handler tests the bare kinds
+//       itself, so that a bare integer meets one test of its kind.)
+//   bool literal_byte(char byte)
+//   bool space_byte()
+// A handler without them is given the same steps as directive and
+// conversion (ansi_bare_scan_step, ansi_byte_scan_step). The walk is always
+// inlined, so that each kind of step reaches its own code.
+enum ScanBareTaken : unsigned char {
+    SCAN_BARE_GOES_ON,
+    SCAN_BARE_STOPS,
+    SCAN_BARE_NOT_TAKEN,
+};
+
 template <class Bytes, class Handler>
-constexpr void ansi_walk_scan_format(const char *p, const Bytes &bytes, Handler &handler)
+[[gnu::always_inline]] constexpr void ansi_walk_scan_format(const char *p, const Bytes &bytes, Handler &handler)
 {
     for (;;) {
+        const unsigned char byte = static_cast<unsigned char>(*p);
+        if (byte == '%') {
+            const ScanConversion row = ansi_scan_conversion(static_cast<unsigned char>(p[1]));
+            if constexpr (requires { handler.bare_conversion(row, p); }) {
+                const ScanBareTaken taken = handler.bare_conversion(row, p);
+                if (taken == SCAN_BARE_GOES_ON) {
+                    p += 2;
+                    continue;
+                }
+                if (taken == SCAN_BARE_STOPS)
+                    return;
+            } else if (row.bare != SCAN_BARE_NONE) {
+                const char *next = p + 2;
+                if (!handler.conversion(ansi_bare_scan_step(p, row), &next))
+                    return;
+                p = next;
+                continue;
+            }
+        } else if (ansi_is_ascii_literal(byte)) {
+            bool goes_on;
+            if constexpr (requires { handler.literal_byte(*p); })
+                goes_on = handler.literal_byte(*p);
+            else
+                goes_on = handler.directive(ansi_byte_scan_step(p, SCAN_STEP_LITERAL));
+            if (!goes_on)
+                return;
+            ++p;
+            continue;
+        } else if (ansi_is_ascii_space(byte)) {
+            bool goes_on;
+            if constexpr (requires { handler.space_byte(); })
+                goes_on = handler.space_byte();
+            else
+                goes_on = handler.directive(ansi_byte_scan_step(p, SCAN_STEP_SPACE));
+            if (!goes_on)
+                return;
+            ++p;
+            continue;
+        } else if (byte == '\0') {
+            ScanStep end = ansi_byte_scan_step(p, SCAN_STEP_END);
+            end.next = p;
+            handler.end(end);
+            return;
+        }
         ScanStep step = ansi_read_scan_step(p, bytes);
         if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED) {
             handler.end(step);

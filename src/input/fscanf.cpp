@@ -1,8 +1,8 @@
-// The formatted reader: the walk over the format's steps with its
-// white-space, literal and multibyte directives, and every way a call ends.
-// Integers, words and sets are compiled into the walk; a bare integer
-// conversion or %s and the ASCII literal and white-space bytes of the format
-// are handled where the walk meets them, without reading a step.
+// The formatted reader: the library's handler of the one walk over a
+// format's steps, which matches the white-space, literal and multibyte
+// directives, runs the conversions and ends the call in every way it can.
+// Integers, words and sets are compiled into the walk; a conversion written
+// bare runs with its constant bare specification.
 #include "input/scan_call.h"
 #include "input/scan_integer.h"
 #include "input/scan_text.h"
@@ -23,6 +23,40 @@ int ansi_end_call(const ScanCall *call)
 {
     ansi_hand_back_unless_ended(&call->input);
     return call->assigned;
+}
+
+// Matches one byte of the format against the input: true when it matched
+// and was consumed; otherwise the call ends with *result. Format bytes are
+// compared as signed chars, so that they match only a reader that returns
+// signed values.
+inline bool ansi_match_format_byte(ScanCall *call, char byte, int *result)
+{
+    ScanInput *input = &call->input;
+    if (input->lookahead == -1) {
+        *result = ansi_end_of_input(call);
+        return false;
+    }
+    if (input->lookahead != static_cast<signed char>(byte)) {
+        ansi_hand_back(input);
+        *result = call->assigned;
+        return false;
+    }
+    ansi_read_next(input);
+    return true;
+}
+
+// One white-space byte of the format skips any amount of input white space,
+// none included. The end of the input is tested before anything else, so
+// that such a byte ends the call there too.
+inline bool ansi_skip_format_space(ScanCall *call, int *result)
+{
+    ScanInput *input = &call->input;
+    if (input->lookahead == -1) {
+        *result = ansi_end_of_input(call);
+        return false;
+    }
+    ansi_skip_input_space(input);
+    return true;
 }
 
 // Runs one conversion step; *p is where the walk goes on.
@@ -63,116 +97,82 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
     return SCAN_NEXT_DIRECTIVE;
 }
 
-// Matches one byte of the format against the input: true when it matched
-// and was consumed; otherwise the call ends with *result. Format bytes are
-// compared as signed chars, so that they match only a reader that returns
-// signed values.
-inline bool ansi_match_format_byte(ScanCall *call, char byte, int *result)
-{
-    ScanInput *input = &call->input;
-    if (input->lookahead == -1) {
-        *result = ansi_end_of_input(call);
-        return false;
-    }
-    if (input->lookahead != static_cast<signed char>(byte)) {
-        ansi_hand_back(input);
-        *result = call->assigned;
-        return false;
-    }
-    ansi_read_next(input);
-    return true;
-}
+// The library's handler of the walk: result is the call's once the walk
+// stops.
+struct LibraryScan {
+    ScanCall *call;
+    int result;
 
-// One white-space byte of the format skips any amount of input white space,
-// none included. The end of the input is tested before anything else, so
-// that such a byte ends the call there too.
-inline bool ansi_skip_format_space(ScanCall *call, int *result)
-{
-    ScanInput *input = &call->input;
-    if (input->lookahead == -1) {
-        *result = ansi_end_of_input(call);
-        return false;
+    // How a conversion's outcome leaves the walk: true to go on.
+    [[gnu::always_inline]] bool goes_on(ScanOutcome outcome)
+    {
+        if (__builtin_expect(outcome == SCAN_NEXT_DIRECTIVE, 1))
+            return true;
+        if (outcome == SCAN_FAILURE) {
+            result = ansi_end_call(call);
+            return false;
+        }
+        if (outcome == SCAN_CALL_ENDED) {
+            result = call->assigned;
+            return false;
+        }
+        return true;  // SCAN_SET_AT_END: the set's bytes are walked next
     }
-    ansi_skip_input_space(input);
-    return true;
-}
+
+    // A conversion written bare runs with a constant bare specification,
+    // where the width, length and store tests fold away: an integer (%d,
+    // %x, ...), or a %s with no width to count down. (A bare %p, whose store
+    // depends on the host, is not one.)
+    // Neither ends with its input at a set, so that a failure ends the call
+    // and any other outcome but the next directive returns what is assigned.
+    [[gnu::always_inline]] ScanBareTaken bare_conversion(ScanConversion row, const char *p)
+    {
+        ScanOutcome outcome;
+        if (row.bare == SCAN_BARE_INTEGER) {
+            constexpr ScanSpec spec = ansi_bare_scan_spec('d');
+            ansi_skip_input_space(&call->input);
+            // The base is looked up again from the format after the skip,
+            // rather than kept in a register through the skip's loop.
+            outcome = ansi_scan_integer(call, &spec, ansi_scan_conversion(static_cast<unsigned char>(p[1])).base, false);
+        } else if (row.bare == SCAN_BARE_WORD) {
+            constexpr ScanSpec spec = ansi_bare_scan_spec('s');
+            ansi_skip_input_space(&call->input);
+            outcome = ansi_scan_word(call, &spec);
+        } else {
+            return SCAN_BARE_NOT_TAKEN;
+        }
+        if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0)) {
+            result = outcome == SCAN_FAILURE ? ansi_end_call(call) : call->assigned;
+            return SCAN_BARE_STOPS;
+        }
+        return SCAN_BARE_GOES_ON;
+    }
+    [[gnu::always_inline]] bool literal_byte(char byte) { return ansi_match_format_byte(call, byte, &result); }
+    [[gnu::always_inline]] bool space_byte() { return ansi_skip_format_space(call, &result); }
+
+    // A multibyte character, or a literal or white-space byte from 0x80 on.
+    [[gnu::always_inline]] bool directive(const ScanStep &step)
+    {
+        if (step.kind == SCAN_STEP_SPACE)
+            return ansi_skip_format_space(call, &result);
+        for (const char *q = step.start; q != step.next; ++q)
+            if (!ansi_match_format_byte(call, *q, &result))
+                return false;
+        return true;
+    }
+    [[gnu::always_inline]] bool conversion(const ScanStep &step, const char **next)
+    {
+        return goes_on(ansi_convert(call, step, next));
+    }
+    // The end of the format, or a specification it cuts short.
+    [[gnu::always_inline]] void end(const ScanStep &) { result = ansi_end_call(call); }
+};
 
 int ansi_scan(ScanCall *call, const char *format)
 {
-    ScanInput *input = &call->input;
-    const LocaleFormatBytes bytes;
-    const char *p = format;
-    int result;
-    for (;;) {
-        const unsigned char byte = static_cast<unsigned char>(*p);
-        if (byte == '%') {
-            // A conversion written bare, as its row says: an integer (%d,
-            // %x, ...) runs the integer body with a constant bare
-            // specification, where the width, length and store tests fold
-            // away; a %s likewise, with no width to count down. A bare %p,
-            // whose store depends on the host, takes the step.
-            if (ansi_scan_conversion(static_cast<unsigned char>(p[1])).bare == SCAN_BARE_INTEGER) {
-                constexpr ScanSpec spec = ansi_bare_scan_spec('d');
-                ansi_skip_input_space(input);
-                ScanOutcome outcome = ansi_scan_integer(call, &spec, ansi_scan_conversion(p[1]).base, false);
-                if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0))
-                    return outcome == SCAN_FAILURE ? ansi_end_call(call) : call->assigned;
-                p += 2;
-                continue;
-            }
-            if (ansi_scan_conversion(static_cast<unsigned char>(p[1])).bare == SCAN_BARE_WORD) {
-                constexpr ScanSpec spec = ansi_bare_scan_spec('s');
-                ansi_skip_input_space(input);
-                if (__builtin_expect(ansi_scan_word(call, &spec) != SCAN_NEXT_DIRECTIVE, 0))
-                    return ansi_end_call(call);
-                p += 2;
-                continue;
-            }
-        } else if (ansi_is_ascii_literal(byte)) {
-            // ASCII literal and white-space bytes are matched as they stand,
-            // without a step.
-            if (!ansi_match_format_byte(call, *p, &result))
-                return result;
-            ++p;
-            continue;
-        } else if (ansi_is_ascii_space(byte)) {
-            if (!ansi_skip_format_space(call, &result))
-                return result;
-            ++p;
-            continue;
-        } else if (byte == '\0') {
-            return ansi_end_call(call);
-        }
-        ScanStep step = ansi_read_scan_step(p, bytes);
-        switch (step.kind) {
-        case SCAN_STEP_END:
-            return ansi_end_call(call);
-        case SCAN_STEP_UNFINISHED:
-            return ansi_end_call(call);
-        case SCAN_STEP_CONVERSION: {
-            p = step.next;
-            ScanOutcome outcome = ansi_convert(call, step, &p);
-            if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0)) {
-                if (outcome == SCAN_FAILURE)
-                    return ansi_end_call(call);
-                if (outcome == SCAN_CALL_ENDED)
-                    return call->assigned;
-            }
-            continue;
-        }
-        case SCAN_STEP_SPACE:
-            if (!ansi_skip_format_space(call, &result))
-                return result;
-            break;
-        case SCAN_STEP_LITERAL:
-        case SCAN_STEP_MULTIBYTE:
-            for (const char *q = step.start; q != step.next; ++q)
-                if (!ansi_match_format_byte(call, *q, &result))
-                    return result;
-            break;
-        }
-        p = step.next;
-    }
+    LibraryScan scan{call, 0};
+    ansi_walk_scan_format(format, LocaleFormatBytes{}, scan);
+    return scan.result;
 }
 
 } // namespace

@@ -130,6 +130,34 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
     return taken;
 }
 
+// A stored text field, terminated: the same loop, which writes the
+// terminator in the slot after the field. The read count is moved by the
+// write position's address before and after the loop, so that nothing of
+// the field's start is kept through the loop.
+template <bool Limited, class Belongs>
+inline void ansi_take_terminated_field(ScanInput *input, char *out, unsigned width, Belongs belongs)
+{
+    GetCharFn reader = input->reader;
+    void *stream = input->stream;
+    int ch = input->lookahead;
+    char *next = out;
+    input->read_count -= static_cast<int64_t>(reinterpret_cast<uintptr_t>(out));
+    *next = static_cast<char>(ch);
+    char *const end = Limited ? out + width : nullptr;
+    do {
+        ++next;
+        ch = reader(stream, 0);
+        *next = static_cast<char>(ch);
+        if constexpr (Limited) {
+            if (next == end)
+                break;
+        }
+    } while (belongs(ch));
+    input->lookahead = ch;
+    input->read_count += static_cast<int64_t>(reinterpret_cast<uintptr_t>(next)) - (ch == -1);
+    *next = '\0';
+}
+
 // Character classes of stream characters and format bytes. A stream
 // character is a byte as 0..255 or as a signed char value; both spellings of
 // one byte are the same character. A constant table answers below 0x80 and

@@ -5,22 +5,31 @@
 #include "input/scan_call.h"
 
 // Picks the specialisation; with a destination the field is terminated.
-template <class Belongs>
+// A set's field keeps its start out of the loop's registers, which hold the
+// set's table beside the reader and the stream (ansi_take_terminated_field);
+// a word's loop has the registers for it.
+template <bool Set, class Belongs>
 inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destination, Belongs belongs)
 {
     ScanInput *input = &call->input;
     bool limited = spec->width > 0;
     unsigned width = static_cast<unsigned>(spec->width);
-    unsigned taken;
-    if (destination)
-        taken = limited ? ansi_take_field<true, true>(input, destination, width, belongs)
-                        : ansi_take_field<true, false>(input, destination, width, belongs);
-    else
-        taken = limited ? ansi_take_field<false, true>(input, nullptr, width, belongs)
-                        : ansi_take_field<false, false>(input, nullptr, width, belongs);
     if (destination) {
-        destination[taken] = '\0';
+        if constexpr (Set) {
+            if (limited)
+                ansi_take_terminated_field<true>(input, destination, width, belongs);
+            else
+                ansi_take_terminated_field<false>(input, destination, width, belongs);
+        } else {
+            unsigned taken = limited ? ansi_take_field<true, true>(input, destination, width, belongs)
+                                     : ansi_take_field<true, false>(input, destination, width, belongs);
+            destination[taken] = '\0';
+        }
         ++call->assigned;
+    } else if (limited) {
+        ansi_take_field<false, true>(input, nullptr, width, belongs);
+    } else {
+        ansi_take_field<false, false>(input, nullptr, width, belongs);
     }
 }
 
@@ -34,7 +43,7 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
         return SCAN_NEXT_DIRECTIVE;
 
     // The walk skipped white space, so the word has at least one character.
-    ansi_take_text(call, spec, destination, ansi_in_word);
+    ansi_take_text<false>(call, spec, destination, ansi_in_word);
     return SCAN_NEXT_DIRECTIVE;
 }
 
@@ -63,7 +72,7 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
     const bool takes_ff = scanset.accepts[0xFF];
     scanset.accepts[0xFF] = false;
     const bool *accepts = scanset.accepts;
-    ansi_take_text(call, spec, destination, [accepts, takes_ff](int ch) {
+    ansi_take_text<true>(call, spec, destination, [accepts, takes_ff](int ch) {
         return accepts[ch & 0xFF] || (takes_ff && static_cast<signed char>(ch) == -1 && ch != -1);
     });
     return SCAN_NEXT_DIRECTIVE;
