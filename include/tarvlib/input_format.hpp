@@ -395,10 +395,6 @@ enum ScanStepKind : unsigned char {
 struct ScanStep {
     ScanStepKind kind;
     ScanConversion row;  // the conversion byte's row
-    // A conversion written bare, '%' and its byte alone, whose row has a
-    // bare kind: spec is then the bare specification. SCAN_BARE_NONE for
-    // every other step.
-    ScanBareKind bare;
     ScanSpec spec;
     const char *start;  // the step's first byte ('%' for a conversion)
     const char *next;   // where the walk goes on
@@ -425,7 +421,6 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
 {
     ScanStep step;
     step.start = p;
-    step.bare = SCAN_BARE_NONE;
     unsigned char byte = static_cast<unsigned char>(*p);
     if (byte == '%') {
         step.next = ansi_parse_scan_spec(p + 1, &step.spec);
@@ -486,7 +481,6 @@ constexpr ScanStep ansi_bare_scan_step(const char *p, ScanConversion row)
     ScanStep step{};
     step.kind = SCAN_STEP_CONVERSION;
     step.row = row;
-    step.bare = row.bare;
     step.spec = ansi_bare_scan_spec(p[1]);
     step.start = p;
     step.next = p + 2;
