@@ -220,6 +220,13 @@ constexpr const char *ansi_parse_decimal(const char *p, int32_t *value)
     return p;
 }
 
+// The specification of a conversion byte written alone, such as %d or %s:
+// no flag, no width, no precision.
+constexpr ConversionSpec ansi_bare_output_spec(char conversion)
+{
+    return ConversionSpec{-1, 0, conversion, 0, ' '};
+}
+
 // A specification as the format spells it. A '*' width or precision is only
 // marked: the writer takes its int argument, width first.
 struct ParsedSpec {
@@ -421,7 +428,7 @@ TARV_HPP_ALWAYS_INLINE constexpr auto ansi_visit_output_step(const char *p, Visi
         // Only the row's bare kind decides here; the rest of the row is read
         // where a bare conversion takes it.
         const PrintConversion *row = &OUTPUT_CONVERSIONS.row[static_cast<unsigned char>(p[1])];
-        const ParsedSpec bare{{-1, 0, p[1], 0, ' '}, false, false};
+        const ParsedSpec bare{ansi_bare_output_spec(p[1]), false, false};
         if (row->bare == BARE_INTEGER)
             return visit(OutputStep{OUTPUT_STEP_CONVERSION, p + 2, bare, *row, BARE_INTEGER});
         if (row->bare == BARE_STRING)

@@ -82,9 +82,15 @@ inline int ansi_stored_read_count(const ScanInput *input)
 // having a width so that the loop around the reader call holds nothing
 // else: a stored field counts by its write position, a limited one by the
 // width left. Returns the characters taken.
-template <bool Store, bool Limited, class Belongs>
+//
+// Terminate (stored fields only) writes the terminator in the slot after
+// the field, and moves the read count by the write position's address
+// before and after the loop, so that nothing of the field's start is kept
+// through the loop: a scanset's loop needs the register for its table.
+template <bool Store, bool Limited, bool Terminate = false, class Belongs>
 inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Belongs belongs)
 {
+    static_assert(Store || !Terminate, "only a stored field is terminated");
     GetCharFn reader = input->reader;
     void *stream = input->stream;
     int ch = input->lookahead;
@@ -95,6 +101,8 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
     // nothing but the width left is kept through the loop.
     if constexpr (Limited && !Store)
         input->read_count += width;
+    if constexpr (Terminate)
+        input->read_count -= static_cast<int64_t>(reinterpret_cast<uintptr_t>(out));
     // A stored field writes each character as soon as it is read, in the
     // slot after the field, which is the terminator's if the field ends
     // there.
@@ -121,6 +129,11 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
     input->lookahead = ch;
     // Every character taken was followed by a read; the one that found the
     // end of the input returned no character and is not counted.
+    if constexpr (Terminate) {
+        input->read_count += static_cast<int64_t>(reinterpret_cast<uintptr_t>(next)) - (ch == -1);
+        *next = '\0';
+        return static_cast<unsigned>(next - out);
+    }
     if constexpr (Limited && !Store) {
         input->read_count -= static_cast<int64_t>(left) + (ch == -1);
         return width - left;
@@ -128,34 +141,6 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
     unsigned taken = Store ? static_cast<unsigned>(next - out) : count;
     input->read_count += static_cast<int64_t>(taken) - (ch == -1);
     return taken;
-}
-
-// A stored text field, terminated: the same loop, which writes the
-// terminator in the slot after the field. The read count is moved by the
-// write position's address before and after the loop, so that nothing of
-// the field's start is kept through the loop.
-template <bool Limited, class Belongs>
-inline void ansi_take_terminated_field(ScanInput *input, char *out, unsigned width, Belongs belongs)
-{
-    GetCharFn reader = input->reader;
-    void *stream = input->stream;
-    int ch = input->lookahead;
-    char *next = out;
-    input->read_count -= static_cast<int64_t>(reinterpret_cast<uintptr_t>(out));
-    *next = static_cast<char>(ch);
-    char *const end = Limited ? out + width : nullptr;
-    do {
-        ++next;
-        ch = reader(stream, 0);
-        *next = static_cast<char>(ch);
-        if constexpr (Limited) {
-            if (next == end)
-                break;
-        }
-    } while (belongs(ch));
-    input->lookahead = ch;
-    input->read_count += static_cast<int64_t>(reinterpret_cast<uintptr_t>(next)) - (ch == -1);
-    *next = '\0';
 }
 
 // Character classes of stream characters and format bytes. A stream

@@ -6,8 +6,8 @@
 
 // Picks the specialisation; with a destination the field is terminated.
 // A set's field keeps its start out of the loop's registers, which hold the
-// set's table beside the reader and the stream (ansi_take_terminated_field);
-// a word's loop has the registers for it.
+// set's table beside the reader and the stream (ansi_take_field's
+// Terminate); a word's loop has the registers for it.
 template <bool Set, class Belongs>
 inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destination, Belongs belongs)
 {
@@ -17,9 +17,9 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
     if (destination) {
         if constexpr (Set) {
             if (limited)
-                ansi_take_terminated_field<true>(input, destination, width, belongs);
+                ansi_take_field<true, true, true>(input, destination, width, belongs);
             else
-                ansi_take_terminated_field<false>(input, destination, width, belongs);
+                ansi_take_field<true, false, true>(input, destination, width, belongs);
         } else {
             unsigned taken = limited ? ansi_take_field<true, true>(input, destination, width, belongs)
                                      : ansi_take_field<true, false>(input, destination, width, belongs);

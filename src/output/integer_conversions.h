@@ -292,8 +292,9 @@ __attribute__((always_inline)) inline bool convert_alt_hex(OutputSink *out, bool
     });
 }
 
-// The specification of a conversion byte written alone, such as %d or %s.
-constexpr ConversionSpec BARE_SPEC{-1, 0, '\0', 0, ' '};
+// The bare specification, for conversions that are told their kind apart
+// from it: the conversion byte is not read.
+constexpr ConversionSpec BARE_SPEC = ansi_bare_output_spec('\0');
 
 } // namespace
 
