@@ -57,7 +57,8 @@ int ansi_echo_spec(PutCharFn sink, void *stream, const ConversionSpec *spec, va_
     // reached only through the sink's writers; a field with no padding, as
     // the echo has no width of its own.
     OutputSink out{sink, stream, 0};
-    if (!ansi_put_field(&out, false, 0, [&] { return ansi_put_bytes(&out, text, static_cast<size_t>(p - text)); }))
+    const size_t length = static_cast<size_t>(p - text);
+    if (!ansi_put_field(&out, false, 0, length, [&] { return ansi_put_bytes(&out, text, length); }))
         return -1;
     return static_cast<int>(out.count);
 }

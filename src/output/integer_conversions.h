@@ -144,72 +144,70 @@ struct IntegerDigits {
 
 // Room kept in the work area before the zeros for the sign and the prefix,
 // and for fill_before's eight-byte stores.
-constexpr int64_t HEAD_ROOM = 16;
+constexpr int HEAD_ROOM = 16;
 
-// Lays out one integer field and writes it: leading spaces, sign, base
-// prefix, zeros (the zero pad and the precision's), digits, trailing
-// spaces. Widths and precisions near INT_MAX are counted in 64 bits, so
-// they cannot wrap into a positive padding.
+// Lays out one integer field through the writer's one field layout
+// (ansi_put_field): the body is the sign, the base prefix, the zeros (the
+// precision's and the '0' pad's) and the digits. Every length here is at
+// most INT_MAX and a few hundred more, which size_t holds on every host, so
+// widths and precisions near INT_MAX cannot wrap into a padding.
 __attribute__((always_inline)) inline bool put_integer_field(OutputSink *out, const ConversionSpec *spec,
                                                             const IntegerDigits &number)
 {
     char *const end = number.area + WORK_AREA_SIZE;
     char *start = number.first;
     const uint32_t flags = spec->flags;
-    const int64_t digit_count = end - start;
+    const size_t digit_count = static_cast<size_t>(end - start);
 
     // Without a precision the value 0 still shows one '0'.
-    int64_t zeros = 0;
-    if (spec->precision >= 0)
-        zeros = spec->precision > digit_count ? spec->precision - digit_count : 0;
-    else if (digit_count == 0)
+    size_t zeros = 0;
+    if (spec->precision >= 0) {
+        const size_t precision = static_cast<size_t>(spec->precision);
+        zeros = precision > digit_count ? precision - digit_count : 0;
+    } else if (digit_count == 0) {
         zeros = 1;
+    }
     // '#' shows an octal number with a leading '0', unless its precision
     // already gives it one.
     if ((flags & SPEC_ALT) && number.octal && zeros == 0)
         zeros = 1;
     char sign = number.negative ? '-' : PLUS_SPACE_SIGNS.sign[flags & (SPEC_PLUS | SPEC_SPACE)];
     char prefix = number.prefix;
-
-    int64_t leading_spaces = 0, trailing_spaces = 0;
-    if (spec->width > 0) {
-        int64_t remaining = spec->width - digit_count - zeros - (sign != 0) - (prefix != 0 ? 2 : 0);
-        // A left-justified field is padded with spaces after it, even when
-        // pad is '0' (a negative '*' width leaves the '0' flag in place).
-        if (flags & SPEC_LEFT)
-            trailing_spaces = remaining;
-        else if (spec->pad == '0')
-            zeros += remaining > 0 ? remaining : 0;
-        else
-            leading_spaces = remaining;
-        if (!ansi_put_repeated(out, ' ', leading_spaces))
-            return false;
+    size_t length = digit_count + zeros + (sign != 0) + (prefix != 0 ? 2 : 0);
+    // A '0' pad fills the width with zeros after the sign and the prefix.
+    // A left-justified field is padded with spaces after it instead, even
+    // when pad is '0' (a negative '*' width leaves the '0' flag in place).
+    const size_t width = static_cast<size_t>(spec->width);
+    if (spec->pad == '0' && !(flags & SPEC_LEFT) && width > length) {
+        zeros += width - length;
+        length = width;
     }
 
-    // Sign, prefix, zeros and digits go out as one piece of the work area.
-    // Zeros that do not fit in it go straight to the sink, after the sign
-    // and the prefix.
-    if (zeros > 0) {
-        if (zeros <= start - number.area - HEAD_ROOM) {
-            start = fill_before(start, '0', static_cast<int32_t>(zeros));
-        } else {
-            char head[3] = {sign, '0', prefix};
-            const char *head_start = sign != 0 ? head : head + 1;
-            const char *head_end = prefix != 0 ? head + 3 : head + 1;
-            if (!ansi_put_bytes(out, head_start, static_cast<size_t>(head_end - head_start)) ||
-                !ansi_put_repeated(out, '0', zeros))
-                return false;
-            sign = prefix = 0;
+    return ansi_put_field(out, flags & SPEC_LEFT, spec->width, length, [&]() __attribute__((always_inline)) {
+        // Sign, prefix, zeros and digits go out as one piece of the work
+        // area. Zeros that do not fit in it go straight to the sink, after
+        // the sign and the prefix.
+        if (zeros > 0) {
+            if (zeros <= static_cast<size_t>(start - number.area - HEAD_ROOM)) {
+                start = fill_before(start, '0', static_cast<int32_t>(zeros));
+            } else {
+                char head[3] = {sign, '0', prefix};
+                const char *head_start = sign != 0 ? head : head + 1;
+                const char *head_end = prefix != 0 ? head + 3 : head + 1;
+                if (!ansi_put_bytes(out, head_start, static_cast<size_t>(head_end - head_start)) ||
+                    !ansi_put_repeated(out, '0', zeros))
+                    return false;
+                sign = prefix = 0;
+            }
         }
-    }
-    if (prefix != 0) {
-        *--start = prefix;
-        *--start = '0';
-    }
-    if (sign != 0)
-        *--start = sign;
-    return ansi_put_bytes(out, start, static_cast<size_t>(end - start)) &&
-           ansi_put_repeated(out, ' ', trailing_spaces);
+        if (prefix != 0) {
+            *--start = prefix;
+            *--start = '0';
+        }
+        if (sign != 0)
+            *--start = sign;
+        return ansi_put_bytes(out, start, static_cast<size_t>(end - start));
+    });
 }
 
 // One body for every integer kind, compiled three times: for any
@@ -240,7 +238,7 @@ __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, cons
         uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(*args, void *));
         if (value == 0) {
             static const char NIL[] = "(nil)";
-            return ansi_put_field(out, spec->flags & SPEC_LEFT, int64_t{spec->width} - 5,
+            return ansi_put_field(out, spec->flags & SPEC_LEFT, spec->width, 5,
                                   [&]() __attribute__((always_inline)) { return ansi_put_bytes(out, NIL, 5); });
         }
         number.first = hex_digits(end, value, LOWER_HEX_PAIRS);
@@ -287,8 +285,9 @@ __attribute__((always_inline)) inline bool convert_alt_hex(OutputSink *out, bool
         *--start = '0';
     *--start = upper ? 'X' : 'x';
     *--start = '0';
-    return ansi_put_field(out, false, 0, [&]() __attribute__((always_inline)) {
-        return ansi_put_bytes(out, start, static_cast<size_t>(end - start));
+    const size_t length = static_cast<size_t>(end - start);
+    return ansi_put_field(out, false, 0, length, [&]() __attribute__((always_inline)) {
+        return ansi_put_bytes(out, start, length);
     });
 }
 

@@ -33,38 +33,43 @@ inline bool ansi_put(OutputSink *out, int ch)
     return true;
 }
 
-// n copies of an ASCII character; nothing when n is 0 or below.
-inline bool ansi_put_repeated(OutputSink *out, int ch, int64_t n)
+// n copies of an ASCII character; nothing when n is 0. Counted in size_t,
+// the host's own width: a field's padding never exceeds INT_MAX, and on a
+// 32-bit host a 64-bit count would cost a second register and a carry in
+// every round.
+inline bool ansi_put_repeated(OutputSink *out, int ch, size_t n)
 {
-    if (n <= 0)
+    if (n == 0)
         return true;
     PutCharFn put = out->put;
     void *stream = out->stream;
     // Four a round: the loop's own bookkeeping is then a small part of the
     // cost next to the sink calls.
-    int64_t left = n;
+    size_t left = n;
     for (; left >= 4; left -= 4)
         if (put(ch, stream) == -1 || put(ch, stream) == -1 || put(ch, stream) == -1 || put(ch, stream) == -1)
             return false;
     for (; left > 0; --left)
         if (put(ch, stream) == -1)
             return false;
-    out->count += n;
+    out->count += static_cast<int64_t>(n);
     return true;
 }
 
-// The layout of a field other than an integer's (put_integer_field): the
-// spaces that pad it to its width go before it, or after it when it is
-// left-justified ('-'), around the body that put_body writes (a character;
-// a string; "(nil)"; and, with no padding, %#x's prefix and digits and an
-// echoed specification). padding is width minus the body's length: nothing
-// is padded when it is 0 or below.
+// The layout of every field the writer produces: spaces pad the body to
+// the field's width, before it, or after it when the field is
+// left-justified ('-'). put_body writes the body, length characters: a
+// character; a string; "(nil)"; an integer's sign, prefix, zeros and digits
+// (a '0' pad is part of its body); an echoed specification. A width of 0
+// (none), or one the body fills, pads nothing. The padding is worked out
+// unsigned, so a width near INT_MAX and a long body cannot wrap it.
 template <class PutBody>
-__attribute__((always_inline)) inline bool ansi_put_field(OutputSink *out, bool left, int64_t padding,
+__attribute__((always_inline)) inline bool ansi_put_field(OutputSink *out, bool left, int32_t width, size_t length,
                                                          PutBody &&put_body)
 {
-    return (left || ansi_put_repeated(out, ' ', padding)) && put_body() &&
-           (!left || ansi_put_repeated(out, ' ', padding));
+    const size_t padding = static_cast<size_t>(width) > length ? static_cast<size_t>(width) - length : 0;
+    const size_t trailing = left ? padding : 0;
+    return ansi_put_repeated(out, ' ', padding - trailing) && put_body() && ansi_put_repeated(out, ' ', trailing);
 }
 
 // Bytes of the format or of a string argument, each as a signed char value.

@@ -8,7 +8,7 @@ bool ansi_convert_char(OutputSink *out, const ConversionSpec *spec, va_list *arg
 {
     // Handed over as 0 to 255, unlike format and string bytes.
     unsigned char ch = static_cast<unsigned char>(va_arg(*args, int));
-    return ansi_put_field(out, spec->flags & SPEC_LEFT, int64_t{spec->width} - 1,
+    return ansi_put_field(out, spec->flags & SPEC_LEFT, spec->width, 1,
                           [&]() __attribute__((always_inline)) { return ansi_put(out, ch); });
 }
 

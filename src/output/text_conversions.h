@@ -24,6 +24,6 @@ __attribute__((always_inline)) inline bool ansi_convert_string(OutputSink *out, 
     if (spec->precision >= 0 && static_cast<size_t>(spec->precision) < length)
         length = static_cast<size_t>(spec->precision);
 
-    return ansi_put_field(out, spec->flags & SPEC_LEFT, int64_t{spec->width} - static_cast<int64_t>(length),
+    return ansi_put_field(out, spec->flags & SPEC_LEFT, spec->width, length,
                           [&]() __attribute__((always_inline)) { return ansi_put_string(out, text, length); });
 }
