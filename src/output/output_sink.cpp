@@ -34,30 +34,36 @@ bool ansi_put_block(OutputSink *out, const char *p, size_t n)
 {
     // What ansi_fwrite(p, 1, n, ...) does, without the call and its 32-bit
     // count, and eight bytes a round: on i386 a call to the sink is six
-    // instructions, so a round's add and test weigh as much as a byte.
+    // instructions, so a round's add and test weigh as much as a byte. As in
+    // ansi_put_bytes, the bytes are counted before they go, and the first
+    // zero to seven go by the bits of n, so that the loop keeps only its
+    // position and end beside the sink.
+    out->count += static_cast<int64_t>(n);
     PutCharFn sink = out->put;
     void *stream = out->stream;
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(p);
-    for (size_t rounds = n / 8; rounds != 0; --rounds, bytes += 8)
-        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
-            sink(bytes[3], stream) == -1 || sink(bytes[4], stream) == -1 || sink(bytes[5], stream) == -1 ||
-            sink(bytes[6], stream) == -1 || sink(bytes[7], stream) == -1)
+    const unsigned char *const end = bytes + n;
+    if (n & 1) {
+        if (sink(bytes[0], stream) == -1)
             return false;
-    // The last zero to seven bytes by the bits of their number.
-    if (n & 4) {
-        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
-            sink(bytes[3], stream) == -1)
-            return false;
-        bytes += 4;
+        bytes += 1;
     }
     if (n & 2) {
         if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1)
             return false;
         bytes += 2;
     }
-    if ((n & 1) && sink(bytes[0], stream) == -1)
-        return false;
-    out->count += static_cast<int64_t>(n);
+    if (n & 4) {
+        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
+            sink(bytes[3], stream) == -1)
+            return false;
+        bytes += 4;
+    }
+    for (; bytes != end; bytes += 8)
+        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
+            sink(bytes[3], stream) == -1 || sink(bytes[4], stream) == -1 || sink(bytes[5], stream) == -1 ||
+            sink(bytes[6], stream) == -1 || sink(bytes[7], stream) == -1)
+            return false;
     return true;
 }
 

@@ -3,7 +3,8 @@
 // record (here and in output_sink.cpp), and they alone call the sink and
 // keep the count. Each returns false at the first refused character; the
 // walk turns that into the call's -1, and nothing is handed to the sink
-// after it.
+// after it. The count is read only after a call whose characters were all
+// accepted, so a writer may count its characters before it hands them over.
 #pragma once
 
 #include <cstdarg>
@@ -37,22 +38,25 @@ inline bool ansi_put(OutputSink *out, int ch)
 // the host's own width: a field's padding never exceeds INT_MAX, and on a
 // 32-bit host a 64-bit count would cost a second register and a carry in
 // every round.
+//
+// Like ansi_put_bytes, it counts the characters before handing them over:
+// after a refusal the call fails and its count is never read. The odd one
+// and the pair go first, by the bits of n, and the rest four a round, so
+// that the loop keeps only its round count beside the sink.
 inline bool ansi_put_repeated(OutputSink *out, int ch, size_t n)
 {
     if (n == 0)
         return true;
+    out->count += static_cast<int64_t>(n);
     PutCharFn put = out->put;
     void *stream = out->stream;
-    // Four a round: the loop's own bookkeeping is then a small part of the
-    // cost next to the sink calls.
-    size_t left = n;
-    for (; left >= 4; left -= 4)
+    if ((n & 1) && put(ch, stream) == -1)
+        return false;
+    if ((n & 2) && (put(ch, stream) == -1 || put(ch, stream) == -1))
+        return false;
+    for (size_t rounds = n / 4; rounds != 0; --rounds)
         if (put(ch, stream) == -1 || put(ch, stream) == -1 || put(ch, stream) == -1 || put(ch, stream) == -1)
             return false;
-    for (; left > 0; --left)
-        if (put(ch, stream) == -1)
-            return false;
-    out->count += static_cast<int64_t>(n);
     return true;
 }
 
@@ -73,25 +77,31 @@ __attribute__((always_inline)) inline bool ansi_put_field(OutputSink *out, bool 
 }
 
 // Bytes of the format or of a string argument, each as a signed char value.
+// The characters are counted before they go: after a refusal the call fails
+// and its count is never read. The first one to three bytes go by the bits
+// of n, without a loop's test and jump per byte, and the rest four a round,
+// so that the loop keeps only its position and end beside the sink.
 inline bool ansi_put_bytes(OutputSink *out, const char *p, size_t n)
 {
+    out->count += static_cast<int64_t>(n);
     PutCharFn put = out->put;
     void *stream = out->stream;
-    const char *end = p + n;
-    for (; end - p >= 4; p += 4)
-        if (put(static_cast<signed char>(p[0]), stream) == -1 || put(static_cast<signed char>(p[1]), stream) == -1 ||
-            put(static_cast<signed char>(p[2]), stream) == -1 || put(static_cast<signed char>(p[3]), stream) == -1)
+    const char *const end = p + n;
+    if (n & 1) {
+        if (put(static_cast<signed char>(p[0]), stream) == -1)
             return false;
-    // The last one to three bytes by the bits of their number, without a
-    // loop's test and jump per byte.
+        ++p;
+    }
+    // Taking away the odd byte left bit 1 of the number as it was.
     if ((end - p) & 2) {
         if (put(static_cast<signed char>(p[0]), stream) == -1 || put(static_cast<signed char>(p[1]), stream) == -1)
             return false;
         p += 2;
     }
-    if (p != end && put(static_cast<signed char>(*p), stream) == -1)
-        return false;
-    out->count += static_cast<int64_t>(n);
+    for (; p != end; p += 4)
+        if (put(static_cast<signed char>(p[0]), stream) == -1 || put(static_cast<signed char>(p[1]), stream) == -1 ||
+            put(static_cast<signed char>(p[2]), stream) == -1 || put(static_cast<signed char>(p[3]), stream) == -1)
+            return false;
     return true;
 }
 

@@ -308,6 +308,13 @@ TEST(OutputRefusal, SweepOverEveryPosition)
          {ptr_arg("a"), ptr_arg("ab"), ptr_arg("abc"), ptr_arg("abcd"), ptr_arg("abcde"), ptr_arg("abcdef"),
           ptr_arg("abcdefg"), 1, 22, 333},
          0},
+        // Blocks of 21 to 23 bytes, whose first one, two and four bytes go
+        // ahead of the rounds of eight, and paddings of eight, seven and
+        // five spaces, likewise split by the bits of their number.
+        {__LINE__, "%s|%s|%s|%9c|%-8c|%6c|",
+         {ptr_arg("twenty-one characters"), ptr_arg("twenty-two characters!"), ptr_arg("twenty-three characters"),
+          'x', 'y', 'z'},
+         0},
     };
     for (const RefusalCase &row : formats) {
         SCOPED_TRACE("format at line " + std::to_string(row.line) + ": " + row.format);
