@@ -115,6 +115,18 @@ TEST(ScanIntegers, Table)
         {__LINE__, "-0x1f", "%3i", 1, {I(0)}, {'1'}, 4, "1f"},
         {__LINE__, "-0x1f", "%2i", 1, {I(0)}, {'x'}, 3, "x1f"},
         {__LINE__, "0777", "%3o%d", 2, {I(077), I(7)}, {}, 5, ""},
+        // A width that ends exactly at a sign, at the leading zero or at the
+        // 'x': the read count after the field is the characters it took and
+        // the lookahead.
+        {__LINE__, "+5", "%1i", 0, {}, {'5'}, 2, "5"},
+        {__LINE__, "0777", "%1o%n%d", 2, {I(0), I(2), I(777)}, {}, 5, ""},
+        {__LINE__, "-0x1f", "%3x%n", 1, {I(0), I(4)}, {'1'}, 4, "1f"},
+        {__LINE__, "-0x1f", "%4i%n%x", 2, {I(-1), I(5), I(0xf)}, {}, 6, ""},
+        {__LINE__, "0x1f", "%2x%n%x", 2, {I(0), I(3), I(0x1f)}, {}, 5, ""},
+        // Width 1 for every kind of field, one after another; %c reads the
+        // character it hands back a second time.
+        {__LINE__, "12345678", "%1d%1u%1o%1x%1i%1f%1s%1c", 8,
+         {I(1), I(2), I(3), I(4), I(5), F(6.0f), S("7"), C("8")}, {'8'}, 10, ""},
         // Fields that are empty or a lone sign.
         {__LINE__, "+", "%d", 0, {}, {}, 2, ""},
         {__LINE__, "-x", "%x", 0, {}, {'x'}, 2, "x"},
@@ -225,6 +237,14 @@ TEST(ScanFloats, Table)
         {__LINE__, "1e+5", "%3f", 0, {}, {'5'}, 4, "5"},
         {__LINE__, "1e5", "%2f", 0, {}, {'5'}, 3, "5"},
         {__LINE__, "1e+5x", "%4f", 1, {F(1e5f)}, {'x'}, 5, "x"},
+        // A width that ends exactly at a point, at an exponent mark or at
+        // the exponent's sign, with the read count after the field.
+        {__LINE__, "1.5", "%2f%n%d", 2, {F(1.0f), I(3), I(5)}, {}, 4, ""},
+        {__LINE__, "-1.5e3", "%4f%n%s", 2, {F(-1.5f), I(5), S("e3")}, {}, 7, ""},
+        {__LINE__, "1e-5", "%3f%n", 0, {}, {'5'}, 4, "5"},
+        // A field without a width stops at the end of its work area: 199
+        // characters, a sign included.
+        {__LINE__, "-" + std::string(198, '0') + "25", "%lf%d", 2, {D(-0.0), I(25)}, {}, 202, ""},
         {__LINE__, "-.5e1", "%3lf%s", 2, {D(-0.5), S("e1")}, {}, 6, ""},
         {__LINE__, "1e400 1e-400", "%lf%lf", 2, {D(std::numeric_limits<double>::infinity()), D(0.0)}, {}, 13, ""},
         {__LINE__, "-0", "%lf", 1, {D(-0.0)}, {}, 3, ""},
@@ -275,6 +295,8 @@ TEST(ScanText, Table)
         {__LINE__, "\xE9", "%c", 1, {C("\xE9")}, {-23}, 3, "", SIGNED},
         {__LINE__, "abcd", "%2s%s", 2, {S("ab"), S("cd")}, {}, 5, ""},
         {__LINE__, "ab", "%1s%1s", 2, {S("a"), S("b")}, {}, 3, ""},
+        {__LINE__, "abc", "%2s%n", 1, {S("ab"), I(3)}, {'c'}, 3, "c"},
+        {__LINE__, "abc", "%*2s%n%s", 1, {I(3), S("c")}, {}, 4, ""},
         {__LINE__, "  hi there", "%s", 1, {S("hi")}, {' '}, 5, " there"},
         {__LINE__, "a\0b c"s, "%s", 1, {S("a\0b"s)}, {' '}, 4, " c"},
         {__LINE__, "hello", "%s", 0, {NUL}, {'h'}, 1, "hello"},
