@@ -40,18 +40,6 @@ inline bool ansi_take_destination(ScanCall *call, const ScanSpec *spec, T **dest
     return *destination != nullptr;
 }
 
-// Numeric fields are collected into a work area of this size, terminator
-// included; a longer field ends there as if its width said so.
-constexpr int FIELD_SIZE = 200;
-constexpr int FIELD_MAX = FIELD_SIZE - 1;
-
-// A field stops at the end of the work area as if its width had said so;
-// a width of 0 is no limit.
-inline int ansi_field_room(int width)
-{
-    return width == 0 || width > FIELD_MAX ? FIELD_MAX : width;
-}
-
 ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec);
 ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec);
 ScanOutcome ansi_scan_count(ScanCall *call, const ScanSpec *spec);

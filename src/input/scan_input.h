@@ -1,5 +1,7 @@
 // The input side of one formatted-input call: the host's reader and
-// unreader, the one-character lookahead and the read count. Nothing but the
+// unreader, the one-character lookahead, the read count and the limit of
+// the number field being read, which its steps ask for the characters
+// left instead of counting a room of their own. Nothing but the
 // functions of this file calls the host's callbacks or touches the count;
 // the one character loop of every field, words, scansets, digits and
 // floating-point numbers alike (ansi_take_field), lives here for that
@@ -25,6 +27,13 @@ struct ScanInput {
     // The character the reader returned last and nobody has consumed yet,
     // or -1 once the reader has reported the end of the stream.
     int lookahead;
+    // The limit of the field being read, kept as the read count at which the
+    // field has taken all the characters its width allows: every character a
+    // field takes is followed by a read, so the count the reads keep anyway
+    // counts the field down, and what is left is the difference. Only the
+    // low 32 bits are kept, which is enough for a difference below 2^31.
+    // Set when a number's field starts, and read only by such a field.
+    uint32_t field_end;
     // Characters the reader has returned during this call (its -1 is not
     // one); a character handed back and read again counts twice. Wide, so
     // that no input is long enough to wrap it.
@@ -72,35 +81,89 @@ inline int ansi_stored_read_count(const ScanInput *input)
     return input->read_count > INT_MAX ? INT_MAX : static_cast<int>(input->read_count);
 }
 
+// Numeric fields are collected into a work area of this size, terminator
+// included.
+constexpr int FIELD_SIZE = 200;
+constexpr int FIELD_MAX = FIELD_SIZE - 1;
+
+// Starts a number's field at the lookahead: it may take at most `width`
+// characters, and stops at the end of its work area as if its width had
+// said so, so that it always has a limit.
+inline void ansi_start_number_field(ScanInput *input, int width)
+{
+    unsigned limit = width == 0 || width > FIELD_MAX ? FIELD_MAX : static_cast<unsigned>(width);
+    input->field_end = static_cast<uint32_t>(input->read_count) + limit;
+    // The count stays where it is kept: the reads after the start add to it
+    // in memory rather than through a copy the start has loaded.
+    __asm__("" : "+m"(input->read_count));
+}
+
+// The characters the field with a limit may still take. A character taken
+// at the end of the input found no character after it and is the field's
+// last, so the count needs no correction there.
+inline unsigned ansi_field_left(const ScanInput *input)
+{
+    return input->field_end - static_cast<uint32_t>(input->read_count);
+}
+
+// The first characters of a number's field: its sign, its prefix and a run
+// of digits no longer than this. A field started without a width has its
+// work area's room, which they cannot use up, so that it need not look at
+// its limit until it goes on past them. Callers say which field they read
+// with has_width (false: started without a width).
+constexpr unsigned FIELD_EARLY = 24;
+static_assert(FIELD_EARLY < FIELD_MAX, "a field without a width runs out only past its first characters");
+
+// The lookahead as the field sees it: once the limit is used up the field
+// has ended, and it sees -1, as at the end of the input. Early in a field
+// (FIELD_EARLY).
+inline int ansi_field_char(const ScanInput *input, bool has_width)
+{
+    return !has_width || ansi_field_left(input) != 0 ? input->lookahead : -1;
+}
+
+// The characters the field may still take, but no more than `most`. Early
+// in a field (FIELD_EARLY), with `most` counted among its first characters.
+inline unsigned ansi_field_left_at_most(const ScanInput *input, unsigned most, bool has_width)
+{
+    if (!has_width)
+        return most;
+    unsigned left = ansi_field_left(input);
+    return left < most ? left : most;
+}
+
 // The character loop of every field: words, scansets, digits and
-// floating-point numbers. The first
+// floating-point numbers, at most `limit` characters when Limited. The first
 // character (the lookahead) is already known to belong; each one taken is
 // stored (with a destination), then the next is read, and the field ends
-// once the width is used up or at a character that does not belong. The
+// once the limit is used up or at a character that does not belong. The
 // end of the input belongs to no field: belongs(-1) must be false, so the
 // loop needs no test of its own for it. Specialised on storing and on
-// having a width so that the loop around the reader call holds nothing
+// having a limit so that the loop around the reader call holds nothing
 // else: a stored field counts by its write position, a limited one by the
-// width left. Returns the characters taken.
+// limit left. Returns the characters taken. Words and sets hand it their
+// width, as they take all of their field in one call; numbers, which take
+// theirs in steps, ask the record what is left (ansi_field_left,
+// ansi_take_field_at_most).
 //
 // Terminate (stored fields only) writes the terminator in the slot after
 // the field, and moves the read count by the write position's address
 // before and after the loop, so that nothing of the field's start is kept
 // through the loop: a scanset's loop needs the register for its table.
 template <bool Store, bool Limited, bool Terminate = false, class Belongs>
-inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Belongs belongs)
+inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned limit, Belongs belongs)
 {
     static_assert(Store || !Terminate, "only a stored field is terminated");
     GetCharFn reader = input->reader;
     void *stream = input->stream;
     int ch = input->lookahead;
     char *next = out;
-    unsigned left = width;
+    unsigned left = limit;
     unsigned count = 0;
     // A limited field that is not stored counts its reads up front, so that
-    // nothing but the width left is kept through the loop.
+    // nothing but the limit left is kept through the loop.
     if constexpr (Limited && !Store)
-        input->read_count += width;
+        input->read_count += limit;
     if constexpr (Terminate)
         input->read_count -= static_cast<int64_t>(reinterpret_cast<uintptr_t>(out));
     // A stored field writes each character as soon as it is read, in the
@@ -108,8 +171,8 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
     // there.
     if constexpr (Store)
         *next = static_cast<char>(ch);
-    // A stored, limited field ends at the slot after its width.
-    char *const end = Store && Limited ? out + width : nullptr;
+    // A stored, limited field ends at the slot after its limit.
+    char *const end = Store && Limited ? out + limit : nullptr;
     do {
         if constexpr (Store)
             ++next;
@@ -136,11 +199,30 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned width, Bel
     }
     if constexpr (Limited && !Store) {
         input->read_count -= static_cast<int64_t>(left) + (ch == -1);
-        return width - left;
+        return limit - left;
     }
     unsigned taken = Store ? static_cast<unsigned>(next - out) : count;
     input->read_count += static_cast<int64_t>(taken) - (ch == -1);
     return taken;
+}
+
+// A number's characters, which are not stored: no more than `most` of them
+// (ansi_field_left_at_most), and none when the field has no room left or
+// the lookahead does not belong. Returns the characters taken.
+template <class Belongs>
+inline unsigned ansi_take_field_at_most(ScanInput *input, unsigned most, bool has_width, Belongs belongs)
+{
+    unsigned limit = ansi_field_left_at_most(input, most, has_width);
+    if (limit == 0 || !belongs(input->lookahead))
+        return 0;
+    return ansi_take_field<false, true>(input, nullptr, limit, belongs);
+}
+
+// The same up to the field's limit, later in a field.
+template <class Belongs>
+inline unsigned ansi_take_rest_of_field(ScanInput *input, Belongs belongs)
+{
+    return ansi_take_field_at_most(input, UINT_MAX, true, belongs);
 }
 
 // Character classes of stream characters and format bytes. A stream

@@ -92,99 +92,70 @@ inline unsigned ansi_base_digit_value(int ch)
         return ansi_digit_value(ch);
 }
 
-// Digits beyond those that cannot overflow, with the overflow test.
-template <unsigned Base>
-inline void ansi_take_checked_digits(ScanInput *input, ScannedInteger *field, int room)
-{
-    auto digit = [field](int ch) {
-        unsigned value = ansi_digit_value(ch);
-        if (value >= Base)
-            return false;
-        ansi_accumulate_digit(field, value, Base);
-        return true;
-    };
-    if (digit(input->lookahead))
-        ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
-}
-
-// The same out of line, as few fields run that long.
-template <unsigned Base>
-[[gnu::noinline]] void ansi_take_more_digits(ScanInput *input, ScannedInteger *field, int room)
-{
-    ansi_take_checked_digits<Base>(input, field, room);
-}
-
 // The digits of a field, from the lookahead on, through the field loop,
 // which keeps the reader, the stream and the character in registers; '8'
 // and '9' end an octal field. The magnitude starts at zero (a leading '0'
 // adds nothing), so as many digits as cannot carry it beyond the host's
-// word are accumulated in one register without a test, counted by the
-// width left: 19 decimal, 21 octal or 16 hexadecimal digits in 64 bits, and
-// 9, 10 or 8 in 32 bits, where a 64-bit sum would take two registers and a
-// multiplication of three instructions for every digit. Returns the digits
-// taken: a field that took all of those may go on, and the caller then
-// takes the rest out of line, in 64 bits with the overflow test, from a
-// room it works out again, so that nothing else is kept through the loop.
+// word are accumulated in one register without a test: 19 decimal, 21
+// octal or 16 hexadecimal digits in 64 bits, and 10, 10 or 8 in 32 bits,
+// where a 64-bit sum would take two registers and a multiplication of three
+// instructions for every digit. Ten decimal digits can carry a 32-bit sum
+// beyond its word (they reach 9,999,999,999), and the tenth is taken all the
+// same: the ten digits' value lies in the 10^9 wide span that starts at
+// their first digit times 10^9, so the sum's low 32 bits tell the value
+// apart within it (ansi_fix_ten_digits). A 32-bit value of ten digits, such
+// as a time in seconds, then needs no step out of line. Returns the digits
+// taken: a field that took all of those may go on, and the rest is taken
+// out of line, in 64 bits with the overflow test (ansi_take_more_digits).
 using UncheckedSum = std::conditional_t<sizeof(void *) >= sizeof(uint64_t), uint64_t, uint32_t>;
 
-template <unsigned Base>
-constexpr int ANSI_UNCHECKED_DIGITS = sizeof(UncheckedSum) == sizeof(uint64_t)
-                                          ? (Base == 10 ? 19 : Base == 8 ? 21 : 16)
-                                          : (Base == 10 ? 9 : Base == 8 ? 10 : 8);
+constexpr bool ANSI_DECIMAL_SUM_WRAPS = sizeof(UncheckedSum) < sizeof(uint64_t);
 
 template <unsigned Base>
-inline int ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, int room)
+constexpr unsigned ANSI_UNCHECKED_DIGITS = sizeof(UncheckedSum) == sizeof(uint64_t)
+                                               ? (Base == 10 ? 19 : Base == 8 ? 21 : 16)
+                                               : (Base == 10 ? 10 : Base == 8 ? 10 : 8);
+
+// A sign, a '0' and an 'x' come before them, early in the field.
+static_assert(3 + ANSI_UNCHECKED_DIGITS<8> <= FIELD_EARLY && 3 + ANSI_UNCHECKED_DIGITS<10> <= FIELD_EARLY &&
+              3 + ANSI_UNCHECKED_DIGITS<16> <= FIELD_EARLY);
+
+// Ten decimal digits are their first one times 10^9 and a rest below 10^9,
+// less than 2^32: the rest is their 32-bit sum less that lead, in 32 bits.
+// The first digit waits in the field's magnitude. Out of line, so that the
+// digit loop's caller is compiled as if it were not there.
+[[gnu::noinline, gnu::cold]] inline void ansi_fix_ten_digits(ScannedInteger *field, uint32_t sum)
 {
-    constexpr int unchecked = ANSI_UNCHECKED_DIGITS<Base>;
-    if (room <= 0 || ansi_base_digit_value<Base>(input->lookahead) >= Base)
-        return 0;
-    field->converts = true;
+    const uint64_t lead = field->magnitude * 1000000000u;
+    field->magnitude = lead + static_cast<uint32_t>(sum - static_cast<uint32_t>(lead));
+}
+
+template <unsigned Base>
+inline unsigned ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, bool has_width)
+{
+    // The first digit waits in the field, in memory, for the tenth digit's
+    // fix, so that the loop keeps nothing more in registers.
+    if constexpr (Base == 10 && ANSI_DECIMAL_SUM_WRAPS)
+        field->magnitude = ansi_digit_value(input->lookahead);
     UncheckedSum magnitude = 0;
-    auto digit = [&magnitude](int ch) {
+    unsigned taken = ansi_take_field_at_most(input, ANSI_UNCHECKED_DIGITS<Base>, has_width, [&magnitude](int ch) {
         unsigned value = ansi_base_digit_value<Base>(ch);
         if (value >= Base)
             return false;
         magnitude = magnitude * Base + value;
         return true;
-    };
-    digit(input->lookahead);
-    unsigned taken = ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room < unchecked ? room : unchecked), digit);
+    });
+    if (taken)
+        field->converts = true;
+    if constexpr (Base == 10 && ANSI_DECIMAL_SUM_WRAPS) {
+        if (__builtin_expect(taken == ANSI_UNCHECKED_DIGITS<10>, 0)) {
+            ansi_fix_ten_digits(field, magnitude);
+            return taken;
+        }
+    }
+    // 0 when no digit was taken, as the field's magnitude was.
     field->magnitude = magnitude;
-    return static_cast<int>(taken);
-}
-
-// The rest of a hexadecimal field: digits past the unchecked ones, with the
-// overflow test, and hexadecimal digits of the locale beyond ASCII, which
-// belong to the field but stop the conversion, as strtol stops there.
-[[gnu::noinline]] inline void ansi_take_more_hex_digits(ScanInput *input, ScannedInteger *field, int room)
-{
-    auto digit = [field](int ch) {
-        if (!ansi_is_xdigit(ch))
-            return false;
-        ansi_add_digit(field, ANSI_DIGIT_VALUES.values[ch & 0xFF], 16);
-        return true;
-    };
-    if (digit(input->lookahead))
-        ansi_take_field<false, true>(input, nullptr, static_cast<unsigned>(room), digit);
-}
-
-// The rest of a decimal field that went to its digits at once, after at
-// most a sign, and took all the unchecked digits. Its room is worked out
-// here from the width, so that the caller keeps nothing of it through the
-// digit loop.
-[[gnu::noinline]] inline void ansi_take_more_decimal_digits(ScanInput *input, ScannedInteger *field, int width)
-{
-    int room = ansi_field_room(width) - field->sign - ANSI_UNCHECKED_DIGITS<10>;
-    if (room > 0)
-        ansi_take_checked_digits<10>(input, field, room);
-}
-
-template <unsigned Base>
-inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, int room)
-{
-    constexpr int unchecked = ANSI_UNCHECKED_DIGITS<Base>;
-    if (ansi_take_unchecked_digits<Base>(input, field, room) == unchecked && room > unchecked)
-        ansi_take_more_digits<Base>(input, field, room - unchecked);
+    return taken;
 }
 
 // Whether tolower makes ch an 'x'. Below 0x80 every locale lowers as the C
@@ -251,6 +222,44 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, boo
     return SCAN_NEXT_DIRECTIVE;
 }
 
+// The rest of a field past its unchecked digits, or of a hexadecimal field
+// at a byte from 0x80 on: digits with the overflow test, up to the field's
+// limit, and in base 16 also the hexadecimal digits of the locale beyond
+// ASCII, which belong to the field but stop the conversion, as strtol stops
+// there. Out of line, as few fields run that long.
+template <unsigned Base>
+[[gnu::noinline]] void ansi_take_more_digits(ScanInput *input, ScannedInteger *field)
+{
+    ansi_take_rest_of_field(input, [field](int ch) {
+        if constexpr (Base == 16) {
+            if (!ansi_is_xdigit(ch))
+                return false;
+            ansi_add_digit(field, ANSI_DIGIT_VALUES.values[ch & 0xFF], 16);
+        } else {
+            unsigned value = ansi_digit_value(ch);
+            if (value >= Base)
+                return false;
+            ansi_accumulate_digit(field, value, Base);
+        }
+        return true;
+    });
+}
+
+// The same on a copy of the field on a 64-bit host, so that the field
+// itself never has its address taken and stays in registers outside this
+// rare step; a 32-bit host has too few of them and keeps it in memory.
+template <unsigned Base>
+inline void ansi_take_more_digits_of(ScanInput *input, ScannedInteger *field)
+{
+    if constexpr (sizeof(void *) >= sizeof(uint64_t)) {
+        ScannedInteger copy = *field;
+        ansi_take_more_digits<Base>(input, &copy);
+        *field = copy;
+    } else {
+        ansi_take_more_digits<Base>(input, field);
+    }
+}
+
 [[gnu::always_inline]] inline ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base,
                                                             bool stores_pointer)
 {
@@ -259,35 +268,31 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, boo
         return SCAN_NEXT_DIRECTIVE;
 
     ScannedInteger field{};
-    int room = ansi_field_room(spec->width);
+    ansi_start_number_field(input, spec->width);
+    const bool has_width = spec->width != 0;
     if (input->lookahead == '-' || input->lookahead == '+') {
         field.sign = true;
         field.negative = input->lookahead == '-';
-        --room;
         ansi_read_next(input);
     }
     // The most common field, decimal digits without a leading zero, goes to
-    // its digits at once. The room is worked out again for the rare field
-    // that goes on past the unchecked digits, rather than kept through the
-    // loop, where it would push the stream out of its register.
+    // its digits at once.
     // The difference is taken unsigned: a reader may return any int, and
     // INT_MIN less '1' would overflow.
     if (base == 10 && static_cast<unsigned>(input->lookahead) - '1' < 9) {
-        if (__builtin_expect(ansi_take_unchecked_digits<10>(input, &field, room) == ANSI_UNCHECKED_DIGITS<10>, 0))
-            ansi_take_more_decimal_digits(input, &field, spec->width);
+        if (__builtin_expect(ansi_take_unchecked_digits<10>(input, &field, has_width) == ANSI_UNCHECKED_DIGITS<10>, 0))
+            ansi_take_more_digits_of<10>(input, &field);
         return ansi_finish_integer(call, spec, stores_pointer, &field);
     }
 
-    if (room > 0 && input->lookahead == '0') {
+    if (ansi_field_char(input, has_width) == '0') {
         ansi_add_digit(&field, 0, 8);
-        --room;
         ansi_read_next(input);
         // An 'x' after the leading zero is a prefix only where base 16 is
         // possible; it counts against the width but is not a digit.
-        bool prefix = room > 0 && ansi_lowers_to_x(input->lookahead);
+        bool prefix = ansi_lowers_to_x(ansi_field_char(input, has_width));
         if (prefix && (base == 0 || base == 16)) {
             base = 16;
-            --room;
             ansi_read_next(input);
         } else if (!prefix && base == 0) {
             base = 8;
@@ -297,17 +302,19 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, boo
     }
 
     if (base == 16) {
-        // After the ASCII digits, a field goes on out of line only with room
-        // left and at a byte the locale may count as a digit: past the
-        // unchecked digits, or at a byte from 0x80 on.
-        int taken = ansi_take_unchecked_digits<16>(input, &field, room);
+        // After the ASCII digits, a field goes on out of line only past the
+        // unchecked digits, or at a byte from 0x80 on, which the locale may
+        // count as a digit.
+        unsigned taken = ansi_take_unchecked_digits<16>(input, &field, has_width);
         int ch = input->lookahead;
-        if (__builtin_expect(room > taken && (taken == ANSI_UNCHECKED_DIGITS<16> || ((ch & 0x80) && ch != -1)), 0))
-            ansi_take_more_hex_digits(input, &field, room - taken);
+        if (__builtin_expect(taken == ANSI_UNCHECKED_DIGITS<16> || ((ch & 0x80) && ch != -1), 0))
+            ansi_take_more_digits_of<16>(input, &field);
     } else if (base == 10) {
-        ansi_take_digits<10>(input, &field, room);
+        if (ansi_take_unchecked_digits<10>(input, &field, has_width) == ANSI_UNCHECKED_DIGITS<10>)
+            ansi_take_more_digits_of<10>(input, &field);
     } else {
-        ansi_take_digits<8>(input, &field, room);
+        if (ansi_take_unchecked_digits<8>(input, &field, has_width) == ANSI_UNCHECKED_DIGITS<8>)
+            ansi_take_more_digits_of<8>(input, &field);
     }
     return ansi_finish_integer(call, spec, stores_pointer, &field);
 }

@@ -202,14 +202,13 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
 
     char field[FIELD_SIZE];
     int length = 0;
-    int room = ansi_field_room(spec->width);
+    ansi_start_number_field(input, spec->width);
     if (input->lookahead == '-' || input->lookahead == '+') {
         field[length++] = static_cast<char>(input->lookahead);
         ansi_read_next(input);
         // A sign with nothing after it is dropped, and the walk goes on.
         if (input->lookahead == -1)
             return SCAN_NEXT_DIRECTIVE;
-        --room;
     }
 
     // The field goes through the input record's field loop, like every
@@ -243,8 +242,8 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
         return true;
     };
     char *out = first;
-    if (room > 0 && belongs(input->lookahead))
-        out += ansi_take_field<true, true>(input, first, static_cast<unsigned>(room), belongs);
+    if (belongs(ansi_field_char(input, spec->width != 0)))
+        out += ansi_take_field<true, true>(input, first, ansi_field_left(input), belongs);
     // Nothing after the sign, or nothing after the exponent mark and its
     // sign, is no number.
     if (out == first)
