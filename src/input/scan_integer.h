@@ -260,6 +260,15 @@ inline void ansi_take_more_digits_of(ScanInput *input, ScannedInteger *field)
     }
 }
 
+// The digits of a field in Base: the unchecked run, then out of line the
+// rest, when the run took all its digits.
+template <unsigned Base>
+inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, bool has_width)
+{
+    if (__builtin_expect(ansi_take_unchecked_digits<Base>(input, field, has_width) == ANSI_UNCHECKED_DIGITS<Base>, 0))
+        ansi_take_more_digits_of<Base>(input, field);
+}
+
 [[gnu::always_inline]] inline ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base,
                                                             bool stores_pointer)
 {
@@ -280,8 +289,7 @@ inline void ansi_take_more_digits_of(ScanInput *input, ScannedInteger *field)
     // The difference is taken unsigned: a reader may return any int, and
     // INT_MIN less '1' would overflow.
     if (base == 10 && static_cast<unsigned>(input->lookahead) - '1' < 9) {
-        if (__builtin_expect(ansi_take_unchecked_digits<10>(input, &field, has_width) == ANSI_UNCHECKED_DIGITS<10>, 0))
-            ansi_take_more_digits_of<10>(input, &field);
+        ansi_take_digits<10>(input, &field, has_width);
         return ansi_finish_integer(call, spec, stores_pointer, &field);
     }
 
@@ -310,11 +318,9 @@ inline void ansi_take_more_digits_of(ScanInput *input, ScannedInteger *field)
         if (__builtin_expect(taken == ANSI_UNCHECKED_DIGITS<16> || ((ch & 0x80) && ch != -1), 0))
             ansi_take_more_digits_of<16>(input, &field);
     } else if (base == 10) {
-        if (ansi_take_unchecked_digits<10>(input, &field, has_width) == ANSI_UNCHECKED_DIGITS<10>)
-            ansi_take_more_digits_of<10>(input, &field);
+        ansi_take_digits<10>(input, &field, has_width);
     } else {
-        if (ansi_take_unchecked_digits<8>(input, &field, has_width) == ANSI_UNCHECKED_DIGITS<8>)
-            ansi_take_more_digits_of<8>(input, &field);
+        ansi_take_digits<8>(input, &field, has_width);
     }
     return ansi_finish_integer(call, spec, stores_pointer, &field);
 }
