@@ -73,6 +73,16 @@ if [[ ! -e $prefix/.complete ]]; then
             { stop_server; give_up "wineboot was still running after $prefix_limit s; prefix $prefix not made"; }
         sleep 2
     done
+    # The registry files are written by wineserver, not by wineboot: at its
+    # periodic save (about 30 s after the first change) or when it exits, a
+    # few seconds after its last client has gone. On a quiet machine wineboot
+    # is done long before the periodic save, so wait for the server itself to
+    # end (that is the event that writes system.reg), within what is left of
+    # the limit.
+    left=$((prefix_limit - (SECONDS - start)))
+    ((left > 10)) || left=10
+    timeout -k 10 "$left" "$wineserver" -w 9>&- >/dev/null 2>&1 ||
+        echo "wine_run: the server that made the prefix was still running after $left s" >&2
     if [[ ! -s $prefix/drive_c/windows/system32/kernel32.dll || ! -s $prefix/system.reg ]]; then
         stop_server
         give_up "wineboot did not make the prefix $prefix"
