@@ -38,14 +38,18 @@ printf '%s\n' '#include <unistd.h>' \
     gcc -m32 -static -x c - -o "$probe" 2>/dev/null || { echo unable; exit 0; }
 
 plain_mode() {
-    local line= exe=
-    coproc PROBE { exec "$probe" 2>/dev/null; }
+    local line= exe= pid
+    rm -f "$probe_dir/in" "$probe_dir/out"
+    mkfifo "$probe_dir/in" "$probe_dir/out"
+    "$probe" <"$probe_dir/in" >"$probe_dir/out" 2>/dev/null &
+    pid=$!
+    exec 3>"$probe_dir/in" 4<"$probe_dir/out"
     # The line or the end of the output: the program runs, or it could not
     # be started at all.
-    read -r -u "${PROBE[0]}" line || true
-    [[ $line == r ]] && exe=$(readlink "/proc/$PROBE_PID/exe" 2>/dev/null || true)
-    eval "exec ${PROBE[1]}>&-"
-    wait "$PROBE_PID" 2>/dev/null || true
+    read -r -u 4 line || true
+    [[ $line == r ]] && exe=$(readlink "/proc/$pid/exe" 2>/dev/null || true)
+    exec 3>&- 4<&-
+    wait "$pid" 2>/dev/null || true
     if [[ $line != r ]]; then
         echo unable
     elif [[ $exe -ef $probe ]]; then
@@ -67,7 +71,7 @@ entry_in_the_way() {
 
 if [[ ${1:-} == --kernel ]]; then
     export -f plain_mode
-    export probe
+    export probe probe_dir
     if unshare --user --map-root-user --mount bash -c \
         'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null' 2>/dev/null; then
         mode=$(unshare --user --map-root-user --mount bash -c \
