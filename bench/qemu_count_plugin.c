@@ -72,6 +72,18 @@ static struct Block *blocks;
 static unsigned long profiled_pair, pairs_opened;
 static int profiling;
 
+static void write_profile(void)
+{
+    if (!profile)
+        return;
+    for (struct Block *block = blocks; block; block = block->next)
+        if (block->runs)
+            fprintf(profile, "%llx %llu %llu\n", (unsigned long long)block->address,
+                    (unsigned long long)block->length, (unsigned long long)block->runs);
+    fclose(profile);
+    profile = NULL;
+}
+
 static void block_ran(unsigned int cpu, void *block)
 {
     (void)cpu;
@@ -89,6 +101,10 @@ static void marker_reached(unsigned int cpu, void *unused)
     pair_open = !pair_open;
     pairs_opened += pair_open;
     profiling = pair_open && (profiled_pair == 0 || profiled_pair == pairs_opened);
+    /* The profile of one pair is written as it closes: a program under wine
+     * may be killed as it ends, before the plugin's exit callback. */
+    if (!pair_open && profiled_pair != 0 && profiled_pair == pairs_opened)
+        write_profile();
 }
 
 static int is_marker(const struct qemu_plugin_insn *insn)
@@ -123,13 +139,7 @@ static void program_ended(qemu_plugin_id_t id, void *unused)
 {
     (void)id, (void)unused;
     fclose(counts);
-    if (profile) {
-        for (struct Block *block = blocks; block; block = block->next)
-            if (block->runs)
-                fprintf(profile, "%llx %llu %llu\n", (unsigned long long)block->address,
-                        (unsigned long long)block->length, (unsigned long long)block->runs);
-        fclose(profile);
-    }
+    write_profile();
 }
 
 EXPORTED int qemu_plugin_install(qemu_plugin_id_t id, const struct qemu_info_t *info, int argc, char **argv)
