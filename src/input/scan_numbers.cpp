@@ -57,11 +57,21 @@ constexpr bool ANSI_EXACT_DECIMALS = true;
 
 inline bool ansi_scale_exact(double exact, int scale, double *value)
 {
-#if defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    // The step rounds in the SSE unit's rounding mode (MXCSR bits 13 and
+    // 14), glibc's strtod in the x87's (control word bits 10 and 11, which
+    // fegetround reads). fesetround sets both alike; a host that set only
+    // one gets strtod's result.
     uint16_t control;
+    uint32_t sse_control;
     __asm__ volatile("fnstcw %0" : "=m"(control));
+    __asm__ volatile("stmxcsr %0" : "=m"(sse_control));
+    if (((control >> 10) ^ (sse_control >> 13)) & 3u)
+        return false;
+#if defined(__i386__)
     if ((control & ANSI_X87_PRECISION) < ANSI_X87_DOUBLE_PRECISION)
         return false;
+#endif
 #endif
     *value = scale < 0 ? exact / ANSI_EXACT_POWERS_OF_TEN[-scale] : exact * ANSI_EXACT_POWERS_OF_TEN[scale];
     return true;

@@ -154,6 +154,23 @@ void set_x87_precision(const Precision &precision)
 {
     set_x87_control(static_cast<uint16_t>((x87_control() & ~0x300u) | precision.control));
 }
+
+// The SSE unit keeps a rounding mode of its own (MXCSR bits 13 and 14, in
+// the x87's order: nearest, downward, upward, toward zero). fesetround sets
+// both; a host may set one alone.
+constexpr bool SSE_ROUNDING = true;
+
+uint32_t sse_control()
+{
+    uint32_t control;
+    __asm__ volatile("stmxcsr %0" : "=m"(control));
+    return control;
+}
+
+void set_sse_control(uint32_t control)
+{
+    __asm__ volatile("ldmxcsr %0" : : "m"(control));
+}
 #else
 constexpr Precision PRECISIONS[] = {{0, 0}};
 
@@ -165,6 +182,15 @@ uint16_t x87_control()
 void set_x87_control(uint16_t) {}
 
 void set_x87_precision(const Precision &) {}
+
+constexpr bool SSE_ROUNDING = false;
+
+uint32_t sse_control()
+{
+    return 0;
+}
+
+void set_sse_control(uint32_t) {}
 #endif
 
 // Whether field, read with conversion into a T, stores exactly (bit for
@@ -216,6 +242,42 @@ TEST(ScanFloatRounding, EveryEnvironmentAgreesWithTheRuntimesStrtod)
                 differing += scans_as(field, "%f", static_cast<float>(narrowed_from), differing);
             }
             set_x87_control(original_control);
+            std::fesetround(FE_TONEAREST);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
+// The x87 and the SSE unit each in a different rounding mode, as a host
+// that set only one of them leaves them: fields store what the run-time's
+// strtod gives all the same.
+TEST(ScanFloatRounding, X87AndSseModesApartAgreeWithTheRuntimesStrtod)
+{
+    if (!SSE_ROUNDING)
+        GTEST_SKIP() << "no SSE rounding mode apart from the x87's here";
+    if (!arithmetic_follows_rounding_mode())
+        GTEST_SKIP() << "this machine's arithmetic ignores the rounding mode (run under a simulator?)";
+    const StrtodFunction strtod_of_runtime = runtime_strtod();
+    ASSERT_NE(strtod_of_runtime, nullptr);
+    const RoundingMode modes[] = {{FE_TONEAREST, "to nearest"},
+                                  {FE_DOWNWARD, "downward"},
+                                  {FE_UPWARD, "upward"},
+                                  {FE_TOWARDZERO, "toward zero"}};
+    const std::vector<std::string> fields = short_decimals();
+    const uint32_t original_sse = sse_control();
+    for (unsigned x87 = 0; x87 < 4; ++x87) {
+        for (unsigned sse = 0; sse < 4; ++sse) {
+            if (sse == x87)
+                continue;
+            SCOPED_TRACE(std::string("x87 ") + modes[x87].name + ", SSE " + modes[sse].name);
+            ASSERT_EQ(std::fesetround(modes[x87].mode), 0);
+            set_sse_control((sse_control() & ~0x6000u) | (sse << 13));
+            int differing = 0;
+            for (const std::string &field : fields) {
+                double expected = strtod_of_runtime(field.c_str(), nullptr);
+                differing += scans_as(field, "%lf", expected, differing);
+            }
+            set_sse_control(original_sse);
             std::fesetround(FE_TONEAREST);
             EXPECT_EQ(differing, 0);
         }
