@@ -49,8 +49,10 @@ constexpr double ANSI_EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int ANSI_EXACT_SCALE = 22;
+#if defined(__i386__)
 constexpr uint16_t ANSI_X87_PRECISION = 0x300;
 constexpr uint16_t ANSI_X87_DOUBLE_PRECISION = 0x200;
+#endif
 
 #if defined(__GLIBC__) && FLT_EVAL_METHOD == 0
 constexpr bool ANSI_EXACT_DECIMALS = true;
