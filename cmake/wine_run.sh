@@ -20,8 +20,10 @@ wine=$1 prefix=$2
 shift 2
 export WINEPREFIX=$prefix WINEARCH=win64
 # Mono and Gecko are never installed; Internet Explorer and Media Player are
-# not registered, nor menu entries made; there is no display.
-export WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe,iexplore.exe,wmplayer.exe=d'
+# not registered, nor menu entries made; there is no display. A program that
+# crashes ends with its status instead of waiting in wine's debugger, which
+# no one would ever attach to.
+export WINEDEBUG=-all DISPLAY= WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe,iexplore.exe,wmplayer.exe,winedbg.exe=d'
 prefix_limit=${TARV_WINE_PREFIX_SECONDS:-600}
 session_limit=${TARV_WINE_SESSION_SECONDS:-300}
 boot=$(dirname "$wine")/wine64

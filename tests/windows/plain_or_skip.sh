@@ -63,7 +63,9 @@ failed=0 skipped=0
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 while (($# >= 2)); do
-    "${emulator[@]}" "$1" --gtest_filter="$2" 2>&1 | tee "$log"
+    # Bounded as the plain program is: a program the emulation leaves hanging
+    # is judged as one that died, well before the test runner's own limit.
+    timeout -k 10 600 "${emulator[@]}" "$1" --gtest_filter="$2" 2>&1 | tee "$log"
     status=${PIPESTATUS[0]}
     if ((status != 0)); then
         reason=$(emulation_reason "$status" "$log")
