@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the packages of a build tree with CPack and checks what they hold.
-#   check_packages.sh zip   BUILD SOURCE NAME OBJDUMP VERSION SYSTEM DESCRIPTION
+#   check_packages.sh zip   BUILD SOURCE NAME OBJDUMP VERSION SYSTEM DESCRIPTION [KERNEL32]
 #   check_packages.sh linux BUILD SOURCE NAME OBJDUMP VERSION LIBDIR ARCH TRIPLET
 #                     [TOOLCHAIN [EMULATOR [LINKER_FLAGS]]]
 # SYSTEM is win32 or win64; LIBDIR the install's library directory; ARCH and
@@ -10,7 +10,12 @@
 # zip:   the archive's exact file list; the DLL stripped, still exporting the
 #        three functions and importing Windows DLLs only, its version
 #        resource intact; a C++ consumer cross-built against the unpacked
-#        archive through find_package, with no language standard set.
+#        archive through find_package, with no language standard set; and,
+#        given KERNEL32 (an import library of kernel32.dll), a C consumer
+#        built through find_package with the Microsoft ABI's tools (clang-cl
+#        and lld-link), which must be handed tarvlib.lib, into
+#        BUILD/packages/check/msvc-consumer/msvc_consumer.exe for the test
+#        package.msvc_consumer to run.
 # linux: the .tar.gz's exact file list and its shared library stripped; the
 #        Debian packages libtarvlib1, libtarvlib-dev and tarvlib-tools (the
 #        target `deb`, built by dpkg-buildpackage) and the -dbgsym packages
@@ -109,7 +114,30 @@ lib/tarvlib.lib"
         { cat "$work/consumer.log"; fail "a consumer does not build against $name.zip"; }
     grep -q 'DLL Name: tarvlib.dll' <<<"$("$objdump" -p "$work/consumer/cpp_consumer.exe")" ||
         fail "the consumer does not import tarvlib.dll"
-    echo "package $name.zip: contents, stripped DLL, exports, imports, version, import libraries, consumer: ok"
+    [[ $(<"$work/consumer/linker_file.txt") == "$root/lib/libtarvlib.dll.a" ]] ||
+        fail "find_package gives the mingw consumer $(<"$work/consumer/linker_file.txt"), not lib/libtarvlib.dll.a"
+    kernel32=${9:-}
+    msvc=
+    if [[ -n $kernel32 ]]; then
+        # A C consumer as an MSVC user builds it: the package must give
+        # lld-link the Microsoft import library, not mingw's.
+        msvc_target=$([[ $system == win64 ]] && echo x86_64 || echo i686)-pc-windows-msvc
+        cmake -S "$source/tests/package/msvc_consumer" -B "$work/msvc-consumer" \
+            -DCMAKE_TOOLCHAIN_FILE="$source/tests/package/msvc_abi.cmake" -DTARV_MSVC_TARGET="$msvc_target" \
+            -DCMAKE_PREFIX_PATH="$root" -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_BUILD_TYPE=Release \
+            -DHOST_SOURCE="$source/tests/windows/msvc_host.c" -DKERNEL32="$kernel32" \
+            >"$work/msvc-consumer.log" 2>&1 &&
+            cmake --build "$work/msvc-consumer" >>"$work/msvc-consumer.log" 2>&1 ||
+            { cat "$work/msvc-consumer.log"; fail "an MSVC-ABI consumer does not build against $name.zip"; }
+        linker_file=$(<"$work/msvc-consumer/linker_file.txt")
+        [[ $linker_file == "$root/lib/tarvlib.lib" ]] ||
+            fail "find_package gives the MSVC-ABI consumer $linker_file, not $root/lib/tarvlib.lib"
+        grep -q 'DLL Name: tarvlib.dll' <<<"$("$objdump" -p "$work/msvc-consumer/msvc_consumer.exe")" ||
+            fail "the MSVC-ABI consumer does not import tarvlib.dll"
+        [[ -f $work/msvc-consumer/tarvlib.dll ]] || fail "the DLL was not copied beside the MSVC-ABI consumer"
+        msvc=", MSVC-ABI consumer (tarvlib.lib)"
+    fi
+    echo "package $name.zip: contents, stripped DLL, exports, imports, version, import libraries, consumer$msvc: ok"
     exit 0
 fi
 
