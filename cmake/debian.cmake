@@ -1,26 +1,30 @@
 # Debian packages, as a Debian user expects a library to come:
 #   libtarvlib1     the shared library in /usr/lib/<multiarch triplet>/, with
-#                   its shlibs file and dpkg's ldconfig trigger
+#                   its symbols file, shlibs and dpkg's ldconfig trigger
 #   libtarvlib-dev  the headers, the .so link, the CMake package, tarvlib.pc
 #                   and the section 3 manual pages
 #   tarvlib-tools   the tarv tool and its manual page
+# and a -dbgsym package beside each of the first and the last, with the
+# debug information stripped from them.
 # `cmake --build BUILD --target deb` makes them, for the build's own
 # architecture (amd64, or i386 with cmake/toolchains/linux-i386.cmake), into
-# BUILD/packages as NAME_VERSION_ARCH.deb; cmake/debian/make_debs.sh writes
-# their control files.
+# BUILD/packages as NAME_VERSION_ARCH.deb. They are built by Debian's own
+# machinery from debian/ (dpkg-buildpackage and debhelper, with Debian's
+# build flags), which cmake/debian/build_debs.sh runs on a copy of the
+# source tree.
 #
 # Their files come from install rules of their own, one component a package,
-# left out of a plain `cmake --install` and of the .tar.gz: Debian puts the
-# library and everything that names its place under the multiarch directory,
-# so that the amd64 and i386 packages install side by side and a
-# cross-compiling pkg-config finds the right tarvlib.pc.
+# left out of a plain `cmake --install` and of the .tar.gz: debian/rules
+# installs each component into its package. Debian puts the library and
+# everything that names its place under the multiarch directory, so that the
+# amd64 and i386 packages install side by side and a cross-compiling
+# pkg-config finds the right tarvlib.pc.
 if(WIN32)
   return()
 endif()
-find_program(TARV_DPKG_DEB dpkg-deb)
 find_program(TARV_DPKG_ARCHITECTURE dpkg-architecture)
-if(NOT TARV_DPKG_DEB OR NOT TARV_DPKG_ARCHITECTURE)
-  message(STATUS "dpkg-deb or dpkg-architecture (dpkg-dev) not found: no Debian packages")
+if(NOT TARV_DPKG_ARCHITECTURE)
+  message(STATUS "dpkg-architecture (dpkg-dev) not found: no Debian packages")
   return()
 endif()
 
@@ -108,12 +112,10 @@ if(TARGET tarv)
 endif()
 
 list(JOIN TARV_DEB_PACKAGES ", " deb_names)
+# The package build compiles the library and the tool afresh with Debian's
+# flags; this build tree only names the architecture.
 add_custom_target(deb
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/debian/make_debs.sh ${PROJECT_BINARY_DIR}
-          ${PROJECT_BINARY_DIR}/packages ${PROJECT_VERSION} ${TARV_DEB_ARCH} ${TARV_DEB_PACKAGES}
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/debian/build_debs.sh ${PROJECT_SOURCE_DIR}
+          ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/packages ${PROJECT_VERSION} ${TARV_DEB_ARCH}
   COMMENT "Making the Debian packages ${deb_names} for ${TARV_DEB_ARCH}"
   VERBATIM)
-add_dependencies(deb tarvlib)
-if(TARGET tarv)
-  add_dependencies(deb tarv)
-endif()

@@ -34,10 +34,30 @@ include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
 if(TARV_BUILD_TESTS)
   set(package_check ${PROJECT_SOURCE_DIR}/tests/package/check_packages.sh)
   if(WIN32)
+    # An MSVC project's view of the archive needs clang-cl, lld-link and an
+    # import library of kernel32 (mingw's serves: there is no Windows SDK).
+    find_program(TARV_CLANG_CL NAMES clang-cl clang-cl-16 clang-cl-15 clang-cl-14)
+    find_program(TARV_LLD_LINK NAMES lld-link lld-link-16 lld-link-15 lld-link-14)
+    find_library(TARV_KERNEL32 NAMES kernel32)
+    set(msvc_kernel32)
+    if(TARV_CLANG_CL AND TARV_LLD_LINK AND TARV_KERNEL32 AND TARV_MSVC_IMPLIB)
+      set(msvc_kernel32 ${TARV_KERNEL32})
+    else()
+      message(WARNING "clang-cl, lld-link, tarvlib.lib or mingw's kernel32 missing: "
+                      "the archive's MSVC-ABI consumer is not built")
+    endif()
     add_test(NAME package.zip
       COMMAND bash ${package_check} zip ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}
               ${TARV_PACKAGE_FILE_NAME} ${CMAKE_OBJDUMP} ${PROJECT_VERSION} ${TARV_PACKAGE_SYSTEM}
-              ${PROJECT_DESCRIPTION})
+              ${PROJECT_DESCRIPTION} "${msvc_kernel32}")
+    if(msvc_kernel32)
+      # The consumer that package.zip built, run beside the archive's DLL.
+      set_tests_properties(package.zip PROPERTIES FIXTURES_SETUP tarv_zip_consumer)
+      add_test(NAME package.msvc_consumer
+        COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
+                ${PROJECT_BINARY_DIR}/packages/check/msvc-consumer/msvc_consumer.exe)
+      set_tests_properties(package.msvc_consumer PROPERTIES FIXTURES_REQUIRED tarv_zip_consumer)
+    endif()
   elseif(NOT TARV_SANITIZE AND TARGET deb AND TARGET tarv
          AND (NOT CMAKE_CROSSCOMPILING OR TARV_DEB_ARCH STREQUAL "i386"))
     # The i386 build installs its packages on this machine too, as a foreign

@@ -11,7 +11,7 @@ if [[ $mode == test ]]; then
     need+=(libbenchmark-dev gcc-multilib g++-multilib qemu-user
            g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686
            binutils-mingw-w64-x86-64 wine64 locales clang libclang-rt-14-dev valgrind
-           lld llvm lintian dpkg-dev man-db)
+           lld llvm lintian dpkg-dev man-db build-essential debhelper devscripts binutils-i686-linux-gnu)
 fi
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
