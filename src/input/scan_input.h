@@ -3,9 +3,9 @@
 // the number field being read, which its steps ask for the characters
 // left instead of counting a room of their own. Nothing but the
 // functions of this file calls the host's callbacks or touches the count;
-// the one character loop of every field, words, scansets, digits and
-// floating-point numbers alike (ansi_take_field), lives here for that
-// reason.
+// the character loop of words, scansets, digits and floating-point numbers
+// alike (ansi_take_field) lives here for that reason. ('%c', a fixed count
+// of any characters, reads one at a time through ansi_read_next.)
 #pragma once
 
 #include <cctype>
@@ -132,8 +132,8 @@ inline unsigned ansi_field_left_at_most(const ScanInput *input, unsigned most, b
     return left < most ? left : most;
 }
 
-// The character loop of every field: words, scansets, digits and
-// floating-point numbers, at most `limit` characters when Limited. The first
+// The character loop of words, scansets, digits and floating-point
+// numbers, at most `limit` characters when Limited. The first
 // character (the lookahead) is already known to belong; each one taken is
 // stored (with a destination), then the next is read, and the field ends
 // once the limit is used up or at a character that does not belong. The
