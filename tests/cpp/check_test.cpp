@@ -251,6 +251,24 @@ TEST(FormatCheck, ScanSplitsTryEveryMix)
     EXPECT_EQ(scan_check<>("\x81%%d").problem, Problem::None);
 }
 
+// The readings are followed in one pass, so formats far longer than any
+// literal are checked too, and a split at their very end is still found.
+TEST(FormatCheck, SplitsOfLongFormatsAreFollowedToTheEnd)
+{
+    std::string scan;
+    for (int i = 0; i < 5000; ++i)
+        scan += "\xe9%*d";
+    EXPECT_EQ(scan_split_check<int *>((scan + "%d").c_str()).problem, Problem::None);
+    EXPECT_EQ(scan_split_check<int *>((scan + "\xe9%d").c_str()).problem, Problem::SplitByLocale);
+
+    static constexpr auto two_ints = tarv::detail::argument_types<int, int>();
+    std::string print = "%d";
+    for (int i = 0; i < 100000; ++i)
+        print += "\xe3\x81\x82";
+    EXPECT_TRUE(tarv::detail::print_readings_agree((print + " %d").c_str(), two_ints.data(), 2));
+    EXPECT_FALSE(tarv::detail::print_readings_agree((print + "\x81%d").c_str(), two_ints.data(), 2));
+}
+
 // Which kinds of argument each type is of, exactly: a kind's test that is
 // too wide or too narrow shows here even where no check row reaches it.
 using tarv::detail::ArgumentType;
