@@ -14,12 +14,14 @@ struct BenchSink {
     unsigned length;
 };
 
-// Stores each character, like a host writing into its own buffer.
+// Stores each character, like a host writing into its own buffer, and
+// accepts it with a fixed value: echoing ch would refuse the byte 0xFF,
+// which arrives as -1.
 __attribute__((noinline)) inline int bench_put(int ch, void *stream)
 {
     auto *sink = static_cast<BenchSink *>(stream);
     sink->text[sink->length++ & 4095] = static_cast<char>(ch);
-    return ch;
+    return 0;
 }
 
 // Read through a volatile so that no measurement can call the sink directly.

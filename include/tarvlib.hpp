@@ -54,11 +54,11 @@
 // compiling, the locale of the call is unknown: a byte 0x80 or above that
 // starts a step may be a character of its own or lead a two-byte character
 // that takes the next byte, even a '%', with it (code page 932 on Windows).
-// The print check follows both readings, and refuses a format whose readings
-// take different arguments with
+// The print check follows both readings of every such byte, in one pass, and
+// refuses a format whose readings take different arguments with
 //     format_error::format_splits_into_characters_by_the_locale_so_pass_it_as_tarv_runtime()
-// The scan check takes a '%' byte to never continue a multibyte character of
-// the format, which holds for UTF-8 and the common double-byte encodings.
+// The scan check follows both readings of every such byte directly before a
+// '%', in the same way; elsewhere the reader's splits change no destination.
 // For tarv::runtime both checks read the format in the current locale, as
 // the library will.
 //
@@ -88,6 +88,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <exception>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -491,58 +492,113 @@ constexpr FormatCheck take_print_arguments(const OutputStep &step, ArgumentCurso
     return {};
 }
 
+// Readings of a format that the locale of the call may make, followed side
+// by side while compiling. Every reading moves forward through the format,
+// so one pass follows them all: the reading furthest behind takes its next
+// step, both ways where its byte may be read two ways, and the readings it
+// arrives at are compared with the one already there. Readings that arrive
+// at the same position must be alike (same, below): from there on they are
+// one. Only a few positions are ever ahead of the reading that steps (the
+// callers say how many and why), so the pass is linear in the format, with
+// no limit on how many bytes may be read two ways.
+template <class Reading, int Most>
+struct ReadingsAhead {
+    Reading at[Most];
+    int count = 0;
+
+    // Adds a reading; false when another reading at its position is not
+    // like it. (Never false for want of room, where Most is the bound the
+    // caller proves.)
+    constexpr bool add(const Reading &reading)
+    {
+        for (int i = 0; i < count; ++i)
+            if (at[i].p == reading.p)
+                return same(at[i], reading);
+        if (count == Most)
+            return false;
+        at[count++] = reading;
+        return true;
+    }
+    // Removes and returns the reading furthest behind.
+    constexpr Reading take_first()
+    {
+        int first = 0;
+        for (int i = 1; i < count; ++i)
+            if (at[i].p < at[first].p)
+                first = i;
+        const Reading reading = at[first];
+        at[first] = at[--count];
+        return reading;
+    }
+};
+
 // While compiling, the locale of the call is unknown, and the writer's
 // reading takes every byte on its own. Where the call's locale has
 // two-byte characters, a byte 0x80 or above that starts a step may instead
 // lead a character that takes the next byte with it, even a '%' (code page
 // 932 in Windows' run-time does so): "\x81%%d" is then that character and a
-// %d. Such a format is followed both ways from every such byte, until the
-// two readings meet at one step with the same arguments taken; it is
-// accepted only when each way takes arguments the types fit, and the same
-// number of them, and no way ends inside a specification.
-struct PrintPath {
+// %d. Such a format is accepted only when every reading takes arguments the
+// types fit, no reading ends inside a specification, and readings that meet
+// at a step have taken the same number of arguments (the end of the format
+// is such a step).
+struct PrintReading {
     const char *p;
-    ArgumentCursor arguments;
+    int taken;  // arguments taken so far
 };
 
-// Readings nested deeper than this are not followed: the format is refused.
-inline constexpr int MOST_NESTED_SPLITS = 8;
+constexpr bool same(const PrintReading &a, const PrintReading &b) { return a.taken == b.taken; }
 
 constexpr bool may_lead_two_bytes(const char *p)
 {
     return static_cast<unsigned char>(p[0]) >= 0x80 && p[1] != '\0';
 }
 
-constexpr bool follow_print_step(PrintPath &path, int depth);
-
-// The byte at p read alone and as a lead byte.
-constexpr bool splits_agree(const char *p, const ArgumentCursor &arguments, int depth)
+// Whether every reading of the format agrees, as above. Readings start
+// steps only at positions that another reading's step ends at; while
+// compiling a step is a literal run, which ends at the first '%' or NUL
+// after its first byte, a '%' step, or a two-byte character. With position
+// c the least of those ahead, the steps that started before c end at c or
+// c + 1 (a two-byte character), at the first '%' or NUL after c (a run), or
+// at the end of the one specification that reaches past c (a '%' inside a
+// specification is its conversion byte, so an earlier one ends by then):
+// four positions at most.
+//
+// A run read from inside a run read before ends where that one did, and it
+// takes no argument: that keeps a long run of bytes that may lead, each
+// reached by some reading, from being read to its end from each of them.
+constexpr bool print_readings_agree(const char *format, const ArgumentType *types, int count)
 {
-    if (depth == MOST_NESTED_SPLITS)
-        return false;
-    PrintPath alone{ansi_read_output_step(p).end, arguments};
-    PrintPath lead{p + 2, arguments};
-    while (alone.p != lead.p) {
-        PrintPath &behind = alone.p < lead.p ? alone : lead;
-        if (!follow_print_step(behind, depth))
+    ReadingsAhead<PrintReading, 4> ahead{};
+    ahead.add({format, 0});
+    const char *run_start = format, *run_end = format;
+    while (ahead.count > 0) {
+        PrintReading reading = ahead.take_first();
+        const char *p = reading.p;
+        if (*p == '\0')
+            continue;
+        if (may_lead_two_bytes(p) && !ahead.add({p + 2, reading.taken}))
+            return false;
+        if (p > run_start && p < run_end) {
+            reading.p = run_end;
+        } else {
+            const OutputStep step = ansi_read_output_step(p);
+            // A reading that ends inside a specification is refused, as the
+            // format is when read in that locale at run time.
+            if (step.kind == OUTPUT_STEP_CONVERSION && step.parsed.spec.conversion == '\0')
+                return false;
+            ArgumentCursor arguments{types, count, true, reading.taken};
+            if (take_print_arguments(step, arguments).problem != Problem::None)
+                return false;
+            if (step.kind == OUTPUT_STEP_LITERAL) {
+                run_start = p;
+                run_end = step.end;
+            }
+            reading = {step.end, arguments.next};
+        }
+        if (!ahead.add(reading))
             return false;
     }
-    return alone.arguments.next == lead.arguments.next;
-}
-
-// The step at path.p, read the writer's way, after both readings of its
-// first byte have been followed where it may lead.
-constexpr bool follow_print_step(PrintPath &path, int depth)
-{
-    if (may_lead_two_bytes(path.p) && !splits_agree(path.p, path.arguments, depth + 1))
-        return false;
-    const OutputStep step = ansi_read_output_step(path.p);
-    path.p = step.end;
-    // A reading that ends inside a specification is refused, as the format
-    // is when read in that locale at run time.
-    if (step.kind == OUTPUT_STEP_CONVERSION && step.parsed.spec.conversion == '\0')
-        return false;
-    return take_print_arguments(step, path.arguments).problem == Problem::None;
+    return true;
 }
 
 // Reads the format with the writer's own reading (tarvlib/output_format.hpp)
@@ -569,17 +625,8 @@ constexpr FormatCheck check_print(const char *format, const ArgumentType *types,
     // At run time the reading knows the locale, and there is one way. A
     // format with no byte that may lead a two-byte character has one way
     // too.
-    if (std::is_constant_evaluated() && splits) {
-        ArgumentCursor taken{types, count, true};
-        const bool agree = ansi_walk_output_format(format, [&](const OutputStep &step, const char *start) {
-            if (may_lead_two_bytes(start) && !splits_agree(start, taken, 1))
-                return false;
-            take_print_arguments(step, taken);  // all of them fit: the walk above took them
-            return true;
-        });
-        if (!agree)
-            return {Problem::SplitByLocale};
-    }
+    if (std::is_constant_evaluated() && splits && !print_readings_agree(format, types, count))
+        return {Problem::SplitByLocale};
     return {};
 }
 
@@ -632,29 +679,28 @@ struct ScanCheckWalk {
     }
 };
 
-// Follows the reader's walk with the reading the library itself uses
-// (tarvlib/input_format.hpp), so that widths, length letters, conversions
-// and scansets mean here exactly what they mean to the reader. Bytes says
-// how the format splits into characters (see check_scan below).
-template <class Bytes>
-constexpr FormatCheck check_scan_reading(const char *format, const Bytes &bytes, const ArgumentType *types, int count)
-{
-    ScanCheckWalk walk{{types, count, false}};
-    ansi_walk_scan_format(format, bytes, walk);
-    if (walk.check.problem != Problem::None)
-        return walk.check;
-
-    // A number conversion that finds the input at its end takes no
-    // destination, so an 'n' after it stores its int into a destination
-    // meant for an earlier conversion (the other conversions take theirs
-    // but store nothing there). Every destination an 'n' may take on some
-    // call must hold an int. The ranges come in order, so the destinations
-    // already found to hold one are not looked at again.
-    FormatCheck late;
+// A number conversion that finds the input at its end takes no
+// destination, so an 'n' after it stores its int into a destination meant
+// for an earlier conversion (the other conversions take theirs but store
+// nothing there). Every destination an 'n' may take on some call must hold
+// an int. Given each range of destinations a step may take
+// (EveryDestinationWalk), this finds the first that does not; the ranges
+// come in order, so the destinations already found to hold one are not
+// looked at again.
+struct LateCountCheck {
+    const ArgumentType *types;
+    int count;
+    FormatCheck late{};
     int held_from = 0, held_to = -1;  // destinations known to hold an int
-    ansi_every_destination(format, bytes, count, [&](int first, int last, const ScanStep &step) {
+
+    // false once a call could take more destinations than there are: the
+    // plain walk finds that one missing.
+    constexpr bool operator()(int first, int last, const ScanStep &step)
+    {
+        if (last >= count)
+            return false;
         if (late.problem != Problem::None || ansi_destination_kind(step) != DESTINATION_COUNT)
-            return;
+            return true;
         if (first < held_from || first > held_to + 1) {
             held_from = first;
             held_to = first - 1;
@@ -662,44 +708,135 @@ constexpr FormatCheck check_scan_reading(const char *format, const Bytes &bytes,
         for (int i = held_to + 1; i <= last; ++i)
             if (!(types[i].fits & kind_bit(ArgumentKind::CountHolder))) {
                 late = {Problem::CountDoesNotFit, i + 1, 'n'};
-                return;
+                return true;
             }
         if (last > held_to)
             held_to = last;
-    });
-    return late;
+        return true;
+    }
+};
+
+// One reading of a format by the scan check: the plain walk, which hands out
+// the destinations, and the walk of every destination a call that meets the
+// end of the input may take, step by step together. Its answer is the plain
+// walk's problem, else the first late count that does not fit.
+template <class Bytes>
+struct ScanCheckReading {
+    ScanCheckWalk plain;
+    EveryDestinationWalk<Bytes, LateCountCheck> late;
+    bool late_over = false;  // the late walk has stopped
+
+    constexpr bool directive(const ScanStep &step)
+    {
+        late.directive(step);
+        return plain.directive(step);
+    }
+    constexpr bool conversion(const ScanStep &step, const char **next)
+    {
+        const char *set = *next;
+        if (!plain.conversion(step, next))
+            return false;
+        if (!late_over && !late.conversion(step, &set))
+            late_over = true;
+        return true;
+    }
+    constexpr void end(const ScanStep &step) { plain.end(step); }
+    constexpr FormatCheck answer() const { return plain.check.problem != Problem::None ? plain.check : late.take.late; }
+};
+
+template <class Bytes>
+constexpr ScanCheckReading<Bytes> start_scan_check(const Bytes *bytes, const ArgumentType *types, int count)
+{
+    return {{{types, count, false}}, {bytes, {types, count}}};
 }
 
+// Follows the reader's walk with the reading the library itself uses
+// (tarvlib/input_format.hpp), so that widths, length letters, conversions
+// and scansets mean here exactly what they mean to the reader. Bytes says
+// how the format splits into characters (see check_scan below).
+template <class Bytes>
+constexpr FormatCheck check_scan_reading(const char *format, const Bytes &bytes, const ArgumentType *types, int count)
+{
+    ScanCheckReading<Bytes> reading = start_scan_check(&bytes, types, count);
+    ansi_walk_scan_format(format, bytes, reading);
+    return reading.answer();
+}
+
+constexpr bool same(const FormatCheck &a, const FormatCheck &b)
+{
+    return a.problem == b.problem && a.argument == b.argument && a.conversion == b.conversion;
+}
+
+// A reading of the split check, at the position it has come to.
+struct ScanSplitReading {
+    const char *p;
+    ScanCheckReading<LeadsBeforePercent> check;
+};
+
+// Readings that will do the same from here on: the same destinations taken
+// and the same answers so far, and the same range of destinations held by
+// the calls that met the end of the input in the current run of
+// conversions (none is open when that range is the plain walk's count
+// alone). Which destinations are known to hold an int is only a shortcut.
+constexpr bool same(const ScanSplitReading &a, const ScanSplitReading &b)
+{
+    const auto &x = a.check.late, &y = b.check.late;
+    const bool x_open = x.run && x.fewest != x.taken, y_open = y.run && y.fewest != y.taken;
+    return a.check.plain.arguments.next == b.check.plain.arguments.next && same(a.check.plain.check, b.check.plain.check) &&
+           a.check.late_over == b.check.late_over && same(x.take.late, y.take.late) && x.taken == y.taken &&
+           x_open == y_open && (!x_open || x.fewest == y.fewest);
+}
+
+// The policy of the late walk's look into a set's bytes, which stops at
+// their first step whichever way it reads.
+inline constexpr LeadsBeforePercent BYTES_ALONE{false};
+
 // The reading while compiling: a byte from 0x80 on directly before a '%' is
-// read both alone and as the lead of a two-byte character with the '%', in
-// every mix, as the run-time's locale may split it either way. A format
-// whose readings do not all come to the same answer is refused, to be
-// checked with tarv::runtime in the locale it will be read in; so is one
-// with more such bytes than the mixes tried.
+// read both alone and as the lead of a two-byte character with the '%', as
+// the run-time's locale may split it either way, each such byte either way
+// whatever the others do. A format whose readings do not all come to the
+// same answer is refused, to be checked with tarv::runtime in the locale it
+// will be read in.
+//
+// The readings are followed side by side in one pass (ReadingsAhead): each
+// step that meets such a byte is taken both ways, and readings that arrive
+// at the same position must be alike. While compiling, a step is one ASCII byte, a two-byte
+// character, a literal run that ends at the next '%', white space or byte
+// read as a lead, or a conversion with its set. With position c the least
+// ahead, the steps begun before c end at c or c + 1, at one of the two ends
+// of a run, at the end of the one specification without a set that reaches
+// past c, or after the first ']' of the sets that do: six positions at most.
 constexpr FormatCheck check_scan_every_split(const char *format, const ArgumentType *types, int count)
 {
     if (!format)
         return {Problem::EndsInsideSpecification};
-    constexpr int most_leads = 8;
-    const char *leads[most_leads] = {};
-    int lead_count = 0;
-    for (const char *p = format; *p != '\0'; ++p)
-        if (ansi_is_lead_before_percent(p)) {
-            if (lead_count < most_leads)
-                leads[lead_count] = p;
-            ++lead_count;
+    ReadingsAhead<ScanSplitReading, 6> ahead{};
+    ahead.add({format, start_scan_check(&BYTES_ALONE, types, count)});
+    FormatCheck answer;
+    bool answered = false;
+    while (ahead.count > 0) {
+        const ScanSplitReading reading = ahead.take_first();
+        bool met = false;
+        for (const bool joined : {false, true}) {
+            ScanSplitReading after = reading;
+            after.p = ansi_take_scan_step(reading.p, LeadsBeforePercent{joined, &met}, after.check);
+            if (after.p != nullptr) {
+                if (!ahead.add(after))
+                    return {Problem::SplitByLocale};
+            } else {
+                const FormatCheck found = after.check.answer();
+                if (answered && !same(found, answer))
+                    return {Problem::SplitByLocale};
+                answer = found;
+                answered = true;
+            }
+            // A step that met no byte a locale may join reads the same
+            // joined.
+            if (!met)
+                break;
         }
-    const int tried = lead_count < most_leads ? lead_count : most_leads;
-    const FormatCheck alone = check_scan_reading(format, LeadByteSplit{leads, tried, 0}, types, count);
-    if (lead_count > most_leads)
-        return {Problem::SplitByLocale};
-    for (unsigned pairs = 1; pairs < 1u << tried; ++pairs) {
-        FormatCheck joined = check_scan_reading(format, LeadByteSplit{leads, tried, pairs}, types, count);
-        if (joined.problem != alone.problem || joined.argument != alone.argument ||
-            joined.conversion != alone.conversion)
-            return {Problem::SplitByLocale};
     }
-    return alone;
+    return answer;
 }
 
 // A literal format is checked while compiling, for every split a locale may

@@ -172,33 +172,36 @@ struct LocaleFormatBytes {
     }
 };
 
-// While compiling there is no locale to ask, and the run-time's may take a
-// byte from 0x80 on and the '%' after it as one two-byte character (code
-// page 932 under msvcrt does, whatever the second byte): the specification
-// that '%' starts is then gone. This policy reads each such lead byte, at
-// the positions listed, one way or the other: bit i of pairs says that
-// leads[i] starts a two-byte character with its '%'. Every other byte stands
-// alone, and only ASCII white space is white space, as the bytes a locale
-// reads otherwise change no step that takes a destination.
-struct LeadByteSplit {
-    const char *const *leads;
-    int count;
-    unsigned pairs;
-    constexpr int multibyte_length(const char *p) const
-    {
-        for (int i = 0; i < count; ++i)
-            if (leads[i] == p)
-                return (pairs >> i) & 1u ? 2 : 0;
-        return 0;
-    }
-    constexpr bool is_space(unsigned char) const { return false; }
-};
-
 // Whether p is a byte that a locale may join with the '%' after it.
 constexpr bool ansi_is_lead_before_percent(const char *p)
 {
     return static_cast<unsigned char>(p[0]) >= 0x80 && p[1] == '%';
 }
+
+// While compiling there is no locale to ask, and the run-time's may take a
+// byte from 0x80 on and the '%' after it as one two-byte character (code
+// page 932 under msvcrt does, whatever the second byte): the specification
+// that '%' starts is then gone. This policy reads every such byte one way:
+// joined with its '%', or alone. Every other byte stands alone, and only
+// ASCII white space is white space, as the bytes a locale reads otherwise
+// change no step that takes a destination. One step meets at most one such
+// byte (a run that takes it alone ends at its '%'), so a reading that takes
+// each of its steps with either policy may read each such byte either way.
+// met, when given, is set once the reading has asked about such a byte: a
+// step that met none reads the same with either policy.
+struct LeadsBeforePercent {
+    bool joined;
+    bool *met = nullptr;
+    constexpr int multibyte_length(const char *p) const
+    {
+        if (!ansi_is_lead_before_percent(p))
+            return 0;
+        if (met)
+            *met = true;
+        return joined ? 2 : 0;
+    }
+    constexpr bool is_space(unsigned char) const { return false; }
+};
 
 // ---------------------------------------------------------------- specifications
 
@@ -605,6 +608,39 @@ template <class Bytes, class Handler>
     }
 }
 
+// The walk one step at a time, for a caller that follows several readings
+// of a format side by side (the C++ checks while compiling, where the
+// locale is unknown): takes the step at p with the handler and returns
+// where the walk goes on after it, or nullptr when the step ended the walk
+// (the handler stopped it, or the format ended).
+template <class Handler>
+struct OneScanStep {
+    Handler *handler;
+    const char *next = nullptr;
+
+    constexpr bool directive(const ScanStep &step)
+    {
+        if (handler->directive(step))
+            next = step.next;
+        return false;
+    }
+    constexpr bool conversion(const ScanStep &step, const char **after)
+    {
+        if (handler->conversion(step, after))
+            next = *after;
+        return false;
+    }
+    constexpr void end(const ScanStep &step) { handler->end(step); }
+};
+
+template <class Bytes, class Handler>
+constexpr const char *ansi_take_scan_step(const char *p, const Bytes &bytes, Handler &handler)
+{
+    OneScanStep<Handler> one{&handler};
+    ansi_walk_scan_format(p, bytes, one);
+    return one.next;
+}
+
 // ---------------------------------------------------------------- destinations
 
 // What a destination taken by a conversion must hold.
@@ -751,7 +787,7 @@ struct SetWalkAtEnd {
 template <class Bytes, class Take>
 struct EveryDestinationWalk {
     const Bytes *bytes;
-    Take *take;
+    Take take;
     int taken = 0;     // the plain walk's destinations so far
     int fewest = 0;    // the fewest held by a walk at the end arriving here
     bool run = false;  // walks at the end arrive at the next step
@@ -768,7 +804,7 @@ struct EveryDestinationWalk {
             fewest = taken;
         const bool plain_takes = ansi_destination_kind(step) != 0;
         const bool end_takes = ansi_takes_at_end(step);
-        if (end_takes ? !(*take)(fewest, taken, step) : plain_takes && !(*take)(taken, taken, step)) {
+        if (end_takes ? !take(fewest, taken, step) : plain_takes && !take(taken, taken, step)) {
             over = true;
             return false;
         }
@@ -778,7 +814,7 @@ struct EveryDestinationWalk {
         if (step.row.kind != CONVERT_SET)
             return true;
         if (run) {
-            SetWalkAtEnd<Take> inside{take, fewest, taken};
+            SetWalkAtEnd<Take> inside{&take, fewest, taken};
             ansi_walk_scan_format(*next, *bytes, inside);
             if (inside.over) {
                 over = true;
@@ -821,7 +857,7 @@ constexpr int ansi_every_destination(const char *format, const Bytes &bytes, int
         visit(first, last, step);
         return true;
     };
-    EveryDestinationWalk<Bytes, decltype(take)> walk{&bytes, &take};
+    EveryDestinationWalk<Bytes, decltype(take)> walk{&bytes, take};
     ansi_walk_scan_format(format, bytes, walk);
     return walk.over ? -1 : most;
 }

@@ -3,9 +3,9 @@
 // the number field being read, which its steps ask for the characters
 // left instead of counting a room of their own. Nothing but the
 // functions of this file calls the host's callbacks or touches the count;
-// the one character loop of every field, words, scansets, digits and
-// floating-point numbers alike (ansi_take_field), lives here for that
-// reason.
+// the character loop of words, scansets, digits and floating-point numbers
+// alike (ansi_take_field) lives here for that reason. ('%c', a fixed count
+// of any characters, reads one at a time through ansi_read_next.)
 #pragma once
 
 #include <cctype>
@@ -132,8 +132,8 @@ inline unsigned ansi_field_left_at_most(const ScanInput *input, unsigned most, b
     return left < most ? left : most;
 }
 
-// The character loop of every field: words, scansets, digits and
-// floating-point numbers, at most `limit` characters when Limited. The first
+// The character loop of words, scansets, digits and floating-point
+// numbers, at most `limit` characters when Limited. The first
 // character (the lookahead) is already known to belong; each one taken is
 // stored (with a destination), then the next is read, and the field ends
 // once the limit is used up or at a character that does not belong. The
@@ -141,7 +141,9 @@ inline unsigned ansi_field_left_at_most(const ScanInput *input, unsigned most, b
 // loop needs no test of its own for it. Specialised on storing and on
 // having a limit so that the loop around the reader call holds nothing
 // else: a stored field counts by its write position, a limited one by the
-// limit left. Returns the characters taken. Words and sets hand it their
+// limit left. Returns the characters taken (their low 32 bits: only a field
+// without a limit, whose caller does not ask, may take more; the read count
+// holds them all). Words and sets hand it their
 // width, as they take all of their field in one call; numbers, which take
 // theirs in steps, ask the record what is left (ansi_field_left,
 // ansi_take_field_at_most).
@@ -176,8 +178,12 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned limit, Bel
     do {
         if constexpr (Store)
             ++next;
-        else if constexpr (!Limited)
-            ++count;
+        else if constexpr (!Limited) {
+            // A field with neither a store nor a limit may pass 2^32
+            // characters: the count carries into the read count.
+            if (++count == 0)
+                input->read_count += int64_t{1} << 32;
+        }
         ch = reader(stream, 0);
         if constexpr (Store)
             *next = static_cast<char>(ch);
@@ -201,9 +207,14 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned limit, Bel
         input->read_count -= static_cast<int64_t>(left) + (ch == -1);
         return limit - left;
     }
-    unsigned taken = Store ? static_cast<unsigned>(next - out) : count;
-    input->read_count += static_cast<int64_t>(taken) - (ch == -1);
-    return taken;
+    if constexpr (!Store) {
+        input->read_count += static_cast<int64_t>(count) - (ch == -1);
+        return count;
+    }
+    // A stored field without a limit may pass 2^32 characters: it is
+    // counted by its end's address.
+    input->read_count += static_cast<int64_t>(next - out) - (ch == -1);
+    return static_cast<unsigned>(next - out);
 }
 
 // A number's characters, which are not stored: no more than `most` of them

@@ -21,9 +21,16 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
             else
                 ansi_take_field<true, false, true>(input, destination, width, belongs);
         } else {
-            unsigned taken = limited ? ansi_take_field<true, true>(input, destination, width, belongs)
-                                     : ansi_take_field<true, false>(input, destination, width, belongs);
-            destination[taken] = '\0';
+            // The word's length from the read count, which holds it in full
+            // where a word without a width passes 2^32 characters: each
+            // character taken was followed by a read, counted unless it
+            // found the end.
+            const int64_t start = input->read_count;
+            if (limited)
+                ansi_take_field<true, true>(input, destination, width, belongs);
+            else
+                ansi_take_field<true, false>(input, destination, width, belongs);
+            destination[static_cast<std::size_t>(input->read_count - start + (input->lookahead == -1))] = '\0';
         }
         ++call->assigned;
     } else if (limited) {

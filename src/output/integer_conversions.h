@@ -210,10 +210,12 @@ __attribute__((always_inline)) inline bool put_integer_field(OutputSink *out, co
     });
 }
 
-// One body for every integer kind, compiled three times: for any
+// The body of every integer kind, compiled three times: for any
 // specification, for one with only a width, a '0' pad or '-', and for the
 // bare specification of the walk's most common conversion, where the field
-// layout folds away to the sign and the digits.
+// layout folds away to the sign and the digits. Only '#' alone on a
+// hexadecimal conversion (%#x) skips it, for the short body of
+// convert_alt_hex.
 __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, const ConversionSpec *spec,
                                                            PrintKind kind, va_list *args)
 {

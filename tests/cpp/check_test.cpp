@@ -195,6 +195,9 @@ TEST(FormatCheck, Scan) { run(scan_cases, std::size(scan_cases)); }
 
 // While compiling, a byte from 0x80 on directly before a '%' is read alone
 // and joined with the '%' into one character, as a locale may read it.
+#define TWENTY_LEADS                                                                                   \
+    "\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d" \
+    "\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d"
 const CheckCase scan_split_cases[] = {
     // The two readings take different destinations: "\x81", "%%", 'd' take
     // none; "\x81%" and "%d" take an int.
@@ -213,10 +216,23 @@ const CheckCase scan_split_cases[] = {
     // Bytes from 0x80 on anywhere else split no specification.
     {__LINE__, scan_split_check<int *>, "\xE9 %d\xE9", Problem::None, 0, 0},
     {__LINE__, scan_split_check<char *>, "%[\xE9%]", Problem::None, 0, 0},
-    // More such bytes than the mixes tried.
-    {__LINE__, scan_split_check<>, "\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d", Problem::None, 0, 0},
-    {__LINE__, scan_split_check<>, "\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d",
-     Problem::SplitByLocale, 0, 0},
+    // Any number of such bytes that every reading takes alike, each read
+    // either way whatever the others do.
+    {__LINE__, scan_split_check<>, "\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d\x81%*d", Problem::None, 0, 0},
+    {__LINE__, scan_split_check<int *, int *>, TWENTY_LEADS "%d%n", Problem::None, 0, 0},
+    {__LINE__, scan_split_check<int *, short *>, TWENTY_LEADS "%d%d", Problem::NeedsIntPointer, 2, 'd'},
+    // One that splits after twenty that do not.
+    {__LINE__, scan_split_check<int *>, TWENTY_LEADS "\xe9%d", Problem::SplitByLocale, 0, 0},
+    // Joined, a lead byte makes the '%' after its '%' start a conversion,
+    // whose own '%' may be joined in turn: "%%" pairs shift either way.
+    {__LINE__, scan_split_check<>, "\x81%%%%", Problem::SplitByLocale, 0, 0},
+    {__LINE__, scan_split_check<>, "\x81%%\x81%%d", Problem::SplitByLocale, 0, 0},
+    {__LINE__, scan_split_check<>, "\x81%*d\x81%%\x81%*d", Problem::None, 0, 0},
+    // Joined, the reading walks a set's bytes as directives: "[a%d]" takes
+    // an int there that the set alone does not.
+    {__LINE__, scan_split_check<char *>, "\x81%[a%d]", Problem::SplitByLocale, 0, 0},
+    // A count after numbers the input may end at holds an int either way.
+    {__LINE__, scan_split_check<int *, short *, int *>, "\x81%*d%d%hd%n", Problem::CountDoesNotFit, 2, 'n'},
     {__LINE__, scan_split_check<>, nullptr, Problem::EndsInsideSpecification, 0, 0},
 };
 
@@ -233,6 +249,24 @@ TEST(FormatCheck, ScanSplitsTryEveryMix)
     // stands alone.
     EXPECT_EQ(scan_check<int *>("\x81%%d\x81%d").problem, Problem::None);
     EXPECT_EQ(scan_check<>("\x81%%d").problem, Problem::None);
+}
+
+// The readings are followed in one pass, so formats far longer than any
+// literal are checked too, and a split at their very end is still found.
+TEST(FormatCheck, SplitsOfLongFormatsAreFollowedToTheEnd)
+{
+    std::string scan;
+    for (int i = 0; i < 5000; ++i)
+        scan += "\xe9%*d";
+    EXPECT_EQ(scan_split_check<int *>((scan + "%d").c_str()).problem, Problem::None);
+    EXPECT_EQ(scan_split_check<int *>((scan + "\xe9%d").c_str()).problem, Problem::SplitByLocale);
+
+    static constexpr auto two_ints = tarv::detail::argument_types<int, int>();
+    std::string print = "%d";
+    for (int i = 0; i < 100000; ++i)
+        print += "\xe3\x81\x82";
+    EXPECT_TRUE(tarv::detail::print_readings_agree((print + " %d").c_str(), two_ints.data(), 2));
+    EXPECT_FALSE(tarv::detail::print_readings_agree((print + "\x81%d").c_str(), two_ints.data(), 2));
 }
 
 // Which kinds of argument each type is of, exactly: a kind's test that is
@@ -319,6 +353,9 @@ struct CompiledCheckCase {
     int argument;
 };
 
+#define SIXTY_HIGH_BYTES                                                                              \
+    "\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82" \
+    "\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82\xe3\x81\x82"
 constexpr CompiledCheckCase print_split_cases[] = {
     // As a pair, 0x81 and '%' leave "%d" and "%d" to convert; alone, the
     // "%%" pairs are escapes.
@@ -340,6 +377,19 @@ constexpr CompiledCheckCase print_split_cases[] = {
     // As a pair, 0x81 and '%' leave a '%' that ends the format.
     {__LINE__, print_check_while_compiling<>("\x81%%%%"), Problem::SplitByLocale, 0},
     {__LINE__, print_check_while_compiling<>("\x81"), Problem::None, 0},
+    // Text in any script after a conversion: the byte before each '%' is
+    // ASCII, so every reading meets the same conversions, however many
+    // bytes from 0x80 on come first.
+    {__LINE__, print_check_while_compiling<int, int>("%d\u043f\u043f\u043f\u043f\u043f\u043f\u043f\u043f %d"), Problem::None, 0},
+    {__LINE__, print_check_while_compiling<int, const char *>(
+                   "%d\u4ef6\u306e\u30d5\u30a1\u30a4\u30eb\u3092\u51e6\u7406\u3057\u307e\u3057\u305f: %s"),
+     Problem::None, 0},
+    {__LINE__, print_check_while_compiling<int, int>("%d" SIXTY_HIGH_BYTES "\n%d" SIXTY_HIGH_BYTES), Problem::None, 0},
+    // Chains of bytes that may lead, read in pairs from the first: the last
+    // pair takes the '%' when the chain is odd, and is whole when it is even.
+    {__LINE__, print_check_while_compiling<int>("\x81" SIXTY_HIGH_BYTES "%d"), Problem::SplitByLocale, 0},
+    {__LINE__, print_check_while_compiling<int, int>("%d" SIXTY_HIGH_BYTES "\x81%d"), Problem::SplitByLocale, 0},
+    {__LINE__, print_check_while_compiling<int>(SIXTY_HIGH_BYTES "%d"), Problem::None, 0},
 };
 
 TEST(FormatCheck, PrintWhileCompilingFollowsEveryLocaleSplit)

@@ -3,7 +3,10 @@
 # every walk of the format (the plain one and those that meet the end of the
 # input at each conversion) in one pass, so a long format stays within the
 # compilers' limits on constant evaluation.
-# Inputs: COMPILER, FLAGS, INCLUDE_DIR, WORK_DIR, CONVERSIONS.
+# Inputs: COMPILER, FLAGS, INCLUDE_DIR, WORK_DIR, CONVERSIONS, and LEADS
+# (default 0): that many "\xe9%*d" first, each byte before a '%' that the
+# check, while compiling, reads both alone and as the lead of a two-byte
+# character, in every mix, all of which take the same destinations.
 #
 # The format repeats "%d", six "%*d" and "%n": the walks that meet the end at
 # the numbers all differ from the plain walk up to the end of the format, and
@@ -13,12 +16,20 @@ separate_arguments(flag_list UNIX_COMMAND "${FLAGS}")
 math(EXPR groups "${CONVERSIONS} / 8")
 set(format "")
 set(arguments "")
+if(NOT DEFINED LEADS)
+  set(LEADS 0)
+endif()
+if(LEADS GREATER 0)
+  foreach(i RANGE 1 ${LEADS})
+    string(APPEND format "\\xe9%*d")
+  endforeach()
+endif()
 math(EXPR last "${groups} - 1")
 foreach(i RANGE ${last})
   string(APPEND format "%d%*d%*d%*d%*d%*d%*d%n")
   string(APPEND arguments ", &v[${i}], &v[${i}]")
 endforeach()
-set(source ${WORK_DIR}/scan_scale_${CONVERSIONS}.cpp)
+set(source ${WORK_DIR}/scan_scale_${CONVERSIONS}_${LEADS}.cpp)
 file(WRITE ${source} "#include \"tarvlib.hpp\"
 int scan_many(tarv::string_source &in)
 {
@@ -34,5 +45,5 @@ execute_process(
   ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   string(SUBSTRING "${output}" 0 4000 output)
-  message(FATAL_ERROR "the ${CONVERSIONS}-conversion scan format did not compile:\n${output}")
+  message(FATAL_ERROR "the ${CONVERSIONS}-conversion scan format after ${LEADS} lead bytes did not compile:\n${output}")
 endif()

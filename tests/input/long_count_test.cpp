@@ -57,4 +57,24 @@ TEST(LongInput, ReadCountSaturatesAtIntMax)
     EXPECT_EQ(count, INT_MAX);
 }
 
+// Fields of more than 2^32 characters, which a 32-bit count would wrap:
+// the read count stays whole, so '%n' after them stores INT_MAX. No
+// destination is needed, as the fields are not stored. On a 32-bit host
+// (emulated in the tests) a call this long would take minutes.
+TEST(LongInput, FieldsBeyondTwoToThe32CountInFull)
+{
+    if (sizeof(void *) < 8)
+        GTEST_SKIP() << "a field of 2^32 characters takes minutes on an emulated 32-bit host";
+    const int64_t length = (int64_t{1} << 32) + 5;
+    for (const char *format : {"%*s%n", "%*[a]%n"}) {
+        SCOPED_TRACE(format);
+        Repeated stream{length, -1, 0};
+        int count = -7;
+        EXPECT_EQ(scan_from(&stream, repeated_get, repeated_unget, format, &count), 0);
+        EXPECT_EQ(stream.remaining, 0);
+        EXPECT_EQ(stream.reads, length);
+        EXPECT_EQ(count, INT_MAX);
+    }
+}
+
 } // namespace

@@ -199,11 +199,20 @@ void calls(const char *text_from_elsewhere)
     tarv::scan(in, known_array, word);
     // A byte from 0x80 before a '%' that any split reads alike.
     tarv::scan(in, "\x81%*d%d", &count);
+    // Twenty of them, each read either way whatever the others do.
+    tarv::scan(in,
+               "\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d"
+               "\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d\xe9%*d%d",
+               &count);
     tarv::print(out, "%f %e %E %g %G %5.2lf %d", 1);
     tarv::print(out, "%% %5%% %q %*k %F", 3);
     // Read as two-byte characters or byte by byte, these take the same
     // arguments: a character before a conversion, '%' pairs either way.
     tarv::print(out, "%d\x82\xa0%d \xc3\xa9t\xc3\xa9 %s \xe2\x82\xac", 1, 2, "x");
+    // Text in any script right after a conversion, however long: the byte
+    // before each '%' is ASCII.
+    tarv::print(out, "%d\u043f\u043f\u043f\u043f\u043f\u043f\u043f\u043f %d", 1, 2);
+    tarv::print(out, "%d\u4ef6\u306e\u30d5\u30a1\u30a4\u30eb\u3092\u51e6\u7406\u3057\u307e\u3057\u305f: %s", 3, "x");
     tarv::print([](int) { return 0; }, "%d", 1);
     tarv::print(tarv::file_sink(stdout), tarv::runtime(text_from_elsewhere), big, 1.5);
     tarv::scan(in, "");
