@@ -1,7 +1,9 @@
-// This header needs C++20; tarvlib.h serves C and earlier C++.
+// This header needs C++20; tarvlib.h serves C and earlier C++. Below C++20
+// the one #error is all the compiler sees: it goes on after an #error, and
+// the rest of the header would add a page of errors of its own.
 #if !defined(__cplusplus) || (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
 #error "tarvlib.hpp needs C++20: compile with -std=c++20 (or /std:c++20), or link the CMake target tarvlib::tarvlib, which asks for it"
-#endif
+#else
 // tarvlib for C++ hosts: checked formats and ready-made streams.
 //
 //     std::string log;
@@ -1134,3 +1136,5 @@ char *get_line(Source &&source, char (&buf)[N])
 #undef TARV_HPP_FORMAT_PROBLEMS
 
 #endif
+
+#endif  // C++20
