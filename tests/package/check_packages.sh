@@ -122,7 +122,9 @@ files() {  # PREFIX: the expected regular files and links
         "${p}$libdir/cmake/tarvlib/tarvlibConfigVersion.cmake" \
         "${p}$libdir/cmake/tarvlib/tarvlibTargets.cmake" \
         "${p}$libdir/cmake/tarvlib/tarvlibTargets-release.cmake" \
-        "${p}$libdir/pkgconfig/tarvlib.pc" "${p}share/doc/tarvlib/README.md"
+        "${p}$libdir/pkgconfig/tarvlib.pc" "${p}share/doc/tarvlib/README.md" \
+        "${p}bin/tarv" "${p}share/man/man1/tarv.1" "${p}share/man/man3/tarv_ANSIfgets.3" \
+        "${p}share/man/man3/tarv_ANSIfprintf.3" "${p}share/man/man3/tarv_ANSIfscanf.3"
     header_dir_files "$p"
 }
 same_list "$(basename "$tgz")" "$(files "$name/")" \
@@ -131,6 +133,8 @@ mkdir -p "$work/tgz"
 tar -xzf "$tgz" -C "$work/tgz"
 no_debug_or_symbols "$work/tgz/$name/$libdir/libtarvlib.so.$version"
 bash "$source/scripts/check_exports.sh" "$work/tgz/$name/$libdir/libtarvlib.so.$version"
+tool_version=$($emulator "$work/tgz/$name/bin/tarv" --version) || fail "the archive's tarv does not run"
+[[ $tool_version == "tarv $version" ]] || fail "the archive's tarv --version says [$tool_version]"
 
 # The Debian packages. Those of another architecture than the machine's take
 # their dependencies from that architecture's C library, and install on it.
