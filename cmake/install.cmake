@@ -4,7 +4,8 @@
 #   include/tarvlib.h, include/tarvlib.hpp (and include/tarvlib/ that it includes)
 #   the shared library (lib/, or the DLL in bin/ with lib/libtarvlib.dll.a for
 #       mingw, lib/tarvlib.lib for the Microsoft toolchain and lib/tarvlib.def)
-#   the README (share/doc/tarvlib/, or the top of the prefix on Windows)
+#   the README and LICENSE (share/doc/tarvlib/, or the top of the prefix on
+#       Windows)
 #   elsewhere than on Windows: the tarv tool (bin/) when it is built, and the
 #       manual pages (share/man/man1/tarv.1, share/man/man3/tarv_ANSI*.3)
 #   lib/cmake/tarvlib/: the package for find_package(tarvlib CONFIG), which
@@ -41,10 +42,11 @@ if(WIN32)
     install(FILES ${TARV_MSVC_IMPLIB} DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/src/platform/tarvlib.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  # A Windows archive is read from its top: the README goes there.
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  # A Windows archive is read from its top: the README and the licence go
+  # there.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 else()
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # The tool and the manual pages, as a user of the prefix runs and reads
   # them. (A Windows archive is a library for hosts to link: no tool there.)
   if(TARGET tarv)
