@@ -1089,8 +1089,11 @@ int print(Sink &&sink, print_format<Args...> format, const Args &...args)
 }
 
 // Reads formatted text from source into dests; returns the destinations
-// assigned, or -1 when the input ended before anything was assigned (or a
-// run-time format did not fit the destinations).
+// assigned, or -1 when a literal, white-space or multibyte byte of the
+// format met the end of the input while nothing was assigned (or a
+// run-time format did not fit the destinations). A conversion that meets
+// the end of the input is passed over, so "%d" there gives 0: a loop reads
+// while the result is the number of destinations it asked for.
 template <character_source Source, class... Dests>
 int scan(Source &&source, scan_format<Dests...> format, Dests &&...dests)
 {
