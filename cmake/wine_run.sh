@@ -87,6 +87,13 @@ if [[ ! -e $prefix/.complete ]]; then
         stop_server
         give_up "wineboot did not make the prefix $prefix"
     fi
+    # The 32-bit half (syswow64) is made by 32-bit wine, and only where it
+    # runs; a prefix without it would start no i686 program, so where 32-bit
+    # wine is installed it must be there.
+    if [[ -x $(dirname "$boot")/wine && ! -s $prefix/drive_c/windows/syswow64/kernel32.dll ]]; then
+        stop_server
+        give_up "wineboot made no 32-bit system directory (syswow64) in $prefix: does 32-bit wine start here?"
+    fi
     touch "$prefix/.complete"
     echo "wine_run: 64-bit prefix made in $((SECONDS - start)) s" >&2
     # End the server that made the prefix: it keeps no session for later.

@@ -81,23 +81,39 @@ count_qemu() {
     costs_from_markers
 }
 
-# Under wine: every i386 process that the kernel hands to qemu-i386 takes
+# Under wine: every i386 process that binfmt_misc hands to qemu-i386 takes
 # the plugin from the environment; in a 64-bit prefix the program is the
-# only one. Wine's loader may be killed as the program ends (it was here,
-# every time, after the counts were written), so the run is bounded and
-# judged by its counts.
+# only one. So that this holds on a machine whose kernel runs i386 programs
+# itself, and without touching the machine's own binfmt_misc, the program
+# runs in a user namespace with a binfmt_misc of its own (kernels since 6.7)
+# where qemu-i386 is registered for i386 programs. On older kernels the
+# machine's binfmt_misc must hand them to qemu-i386 itself. Wine's loader may
+# be killed as the program ends (it was here, every time, after the counts
+# were written), so the run is bounded and judged by its counts.
+with_qemu_binfmt() {  # COMMAND...
+    if unshare --user --map-root-user --mount bash -c \
+        'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc' 2>/dev/null; then
+        unshare --user --map-root-user --mount bash -c \
+            'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
+             bash scripts/i386_mode.sh --entry >/proc/sys/fs/binfmt_misc/register && exec "$@"' _ "$@"
+    else
+        "$@"
+    fi
+}
 count_wine() {
     rm -f "$work/out"
-    (cd "$(dirname "$1")" && QEMU_PLUGIN="$work/libtarv_count.so,out=$work/out" \
-        timeout 1200 /usr/lib/wine/wine "$(basename "$1")" | tr -d '\r' >"$work/chars") 2>/dev/null || true
-    costs_from_markers
+    (QEMU_PLUGIN="$work/libtarv_count.so,out=$work/out" \
+        with_qemu_binfmt timeout 1200 bash -c 'cd "$(dirname "$1")" && exec /usr/lib/wine/wine "$(basename "$1")"' \
+        _ "$1" | tr -d '\r' >"$work/chars") 2>/dev/null || true
+    costs_from_markers "wine's i386 programs must run under qemu-i386: a kernel since 6.7 gives" \
+        "each user namespace a binfmt_misc of its own; an older one needs qemu-i386 registered in the machine's"
 }
 
 costs_from_markers() {
     local cases
     cases=$(wc -l <"$work/chars")
     if (($(grep -c '^[0-9]' "$work/out" 2>/dev/null || echo 0) != 3 * cases)); then
-        echo "the counts under emulation are incomplete" >&2
+        echo "the counts under emulation are incomplete${1:+ ($*)}" >&2
         exit 1
     fi
     awk 'NR == FNR { name[NR] = $1; next }

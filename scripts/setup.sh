@@ -61,8 +61,9 @@ if [[ $mode == test ]] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$';
 fi
 
 # 32-bit wine's loader is an i386 ELF program. A kernel that runs no 32-bit
-# code needs binfmt_misc to hand such programs to qemu-i386; the F flag opens
-# the emulator once, at registration, so it is found from any mount namespace.
+# code needs binfmt_misc to hand such programs to qemu-i386 (and only such a
+# kernel gets the entry); the F flag opens the emulator once, at
+# registration, so it is found from any mount namespace.
 register_qemu_i386() {
     local misc=/proc/sys/fs/binfmt_misc
     if [[ ! -e $misc/register ]]; then
@@ -73,15 +74,17 @@ register_qemu_i386() {
         grep -q '^enabled' "$misc/qemu-i386" && grep -q '^flags:.*F' "$misc/qemu-i386" && return 0
         echo -1 >"$misc/qemu-i386"   # a stale entry without F: replace it
     fi
-    local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
-    local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
     echo "setup: registering qemu-i386 for i386 programs"
-    echo ":qemu-i386:M::$magic:$mask:$(command -v qemu-i386):F" >"$misc/register"
+    bash "$(dirname "$0")/i386_mode.sh" --entry >"$misc/register"
 }
 if [[ $wine32 == yes ]]; then
-    # A machine whose kernel runs i386 programs itself needs no emulator.
-    if ! grep -q '^enabled' /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null &&
-       ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
-        register_qemu_i386 || echo "setup: qemu-i386 not registered: 32-bit programs will not run"
-    fi
+    # A machine whose kernel runs i386 programs itself needs no emulator, and
+    # one registered there would take every such program over from the
+    # kernel. Whether a program merely starts cannot tell the two apart (it
+    # starts under an emulator too): i386_mode.sh looks at what ran it.
+    case $(bash "$(dirname "$0")/i386_mode.sh" --kernel) in
+    natively) echo "setup: the kernel runs i386 programs itself: no emulator registered" ;;
+    unknown)  echo "setup: a binfmt_misc entry for i386 programs is registered already: left as it is" ;;
+    *) register_qemu_i386 || echo "setup: qemu-i386 not registered: 32-bit programs will not run" ;;
+    esac
 fi

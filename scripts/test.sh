@@ -2,11 +2,13 @@
 # Builds and tests every target:
 #   native     Linux x86-64 Release (tests, tool, examples, benchmarks built)
 #   sanitize   the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
-#   i386       Linux i386 (-m32), tests run under qemu-i386
+#   i386       Linux i386 (-m32), tests run natively where the kernel runs
+#              32-bit programs, under qemu-i386 where it cannot
 #   win64      Windows x86-64 DLL (mingw-w64), tests run under wine64
 #   win32      Windows i686 DLL (mingw-w64), the product: its tests and a
 #              Microsoft-ABI host run under 32-bit wine in a 64-bit prefix
-#              (through qemu-i386 where the kernel runs no 32-bit code);
+#              (natively where the kernel runs 32-bit programs, through
+#              qemu-i386 where it cannot);
 #              exports, imports, version resource and zip checked.
 #              TARV_WIN32_WINE=0 leaves the programs unrun on a machine that
 #              cannot have 32-bit wine.
@@ -71,7 +73,9 @@ target_fuzz() {  # libFuzzer, TARV_FUZZ_SECONDS per target (default 60)
     bash scripts/fuzz.sh
 }
 target_i386() {
-    configure_build build/ci-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386.cmake && run_ctest build/ci-i386
+    echo "i386: 32-bit programs run $i386_runs"
+    configure_build build/ci-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/linux-i386.cmake \
+        -DTARV_I386_RUNS="$i386_mode" && run_ctest build/ci-i386
 }
 # A Windows target: build, wait for the wine prefix and session (made once,
 # timed), run the tests, then end the wine server that the test programs
@@ -106,6 +110,7 @@ target_win32() {
     configure_build build/ci-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake \
         -DTARV_BUILD_TOOLS=OFF -DTARV_BUILD_EXAMPLES=OFF -DTARV_WINE_PREFIX="$wine_prefix" || return 1
     if wine32_runs; then
+        echo "win32: 32-bit programs (wine's loader and the test programs) run $i386_runs"
         run_windows build/ci-win32 /usr/lib/wine/wine
     else
         echo "win32: TEST PROGRAMS NOT RUN: 32-bit wine is turned off (TARV_WIN32_WINE=0)," \
@@ -117,6 +122,33 @@ target_win32() {
 
 mkdir -p build
 targets=${TARV_TARGETS:-native sanitize tsan valgrind fuzz i386 win64 win32}
+# How the i386 and win32 targets' 32-bit programs run. A binfmt_misc entry
+# for i386 (an emulator registered on the machine) wins over a kernel that
+# runs them itself; there the two targets run in a user namespace with a
+# binfmt_misc of its own, empty, so that the kernel runs them natively and
+# the machine's entry is left as it is.
+i386_mode=$(bash scripts/i386_mode.sh)
+past_binfmt=no
+case $i386_mode in
+natively) i386_runs=natively ;;
+emulated)
+    if [[ $(bash scripts/i386_mode.sh --kernel) == natively ]]; then
+        i386_mode=natively past_binfmt=yes
+        i386_runs="natively (in a user namespace of their own, past this machine's binfmt_misc entry)"
+    else
+        i386_runs="emulated (qemu-i386)"
+    fi ;;
+*) i386_runs="emulated where qemu-i386 is named (the kernel runs none, and no binfmt_misc entry hands them over)" ;;
+esac
+echo "32-bit programs run $i386_runs here"
+run_target() {  # TARGET
+    if [[ $past_binfmt == yes && ($1 == i386 || $1 == win32) ]]; then
+        unshare --user --map-root-user --mount bash -c \
+            'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && target_'"$1"
+    else
+        "target_$1"
+    fi
+}
 target_limit=${TARV_TARGET_SECONDS:-2400}
 total_limit=${TARV_TOTAL_SECONDS:-5100}
 # The wine prefix and session are made while the other targets build and
@@ -128,8 +160,8 @@ if [[ " $targets " == *" win64 "* || " $targets " == *" win32 "* ]] && [[ $targe
 fi
 # Each target runs in a shell of its own under a time limit, so that no step
 # can hold the run past CI's limit.
-export jobs root wine_prefix
-export -f configure_build run_ctest run_windows wine32_runs $(compgen -A function target_)
+export jobs root wine_prefix i386_mode i386_runs past_binfmt
+export -f configure_build run_ctest run_windows wine32_runs run_target $(compgen -A function target_)
 passed=0 failed=0 failed_names=()
 for target in $targets; do
     echo "==== target $target"
@@ -139,7 +171,7 @@ for target in $targets; do
     if ((limit <= 0)); then
         status=124
     else
-        timeout -k 30 "$limit" bash -c "target_$target"
+        timeout -k 30 "$limit" bash -c "run_target $target"
         status=$?
     fi
     if ((status == 0)); then

@@ -24,7 +24,9 @@
 #        build through find_package and pkg-config with no prefix given and
 #        run with no library path given, the tool runs from /usr/bin, and
 #        man finds its pages. An i386 build installs its packages as the
-#        foreign architecture when dpkg has it (and its C library).
+#        foreign architecture when dpkg has it (and its C library), beside
+#        the machine's own libtarvlib-dev (a stand-in where it has none), and
+#        removes them by their architecture-qualified names.
 set -euo pipefail
 kind=$1 build=$2 source=$3 name=$4 objdump=$5 version=$6 extra=$7
 work=$build/packages/check
@@ -239,7 +241,22 @@ unshare -m --propagation private bash -euo pipefail -c '
     # manual pages out, and man-db would rebuild its index after installing.
     sed -i "\|^path-exclude=*/usr/share/man|d" /etc/dpkg/dpkg.cfg.d/* 2>/dev/null || true
     rm -f /var/lib/man-db/auto-update
-    dpkg -i "$@" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
+    # A foreign-architecture build is checked beside an instance of the
+    # development package for the machine of its own (a host that installed
+    # both, as the packages allow): unless the machine already has one, an
+    # empty stand-in of the same version takes its place.
+    native=$(dpkg --print-architecture) stand_in=
+    if [[ $arch != "$native" ]] &&
+       ! dpkg-query -W -f="\${Status}" "libtarvlib-dev:$native" 2>/dev/null | grep -q " installed$"; then
+        stand_in=$work/stand-in
+        mkdir -p "$stand_in/DEBIAN"
+        printf "%s\n" "Package: libtarvlib-dev" "Version: $version" "Architecture: $native" \
+            "Multi-Arch: same" "Maintainer: tarvlib check <check@localhost>" \
+            "Description: stand-in for the check" >"$stand_in/DEBIAN/control"
+        dpkg-deb -Zgzip --build "$stand_in" "$work/stand-in.deb" >/dev/null
+        dpkg -i "$work/stand-in.deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
+    fi
+    dpkg -i "$@" >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
     # (/lib is /usr/lib on a merged-/usr system, and ldconfig may name either.)
     grep -Eq "libtarvlib\.so\.[0-9].* => (/usr)?/lib/$triplet/libtarvlib\.so" <<<"$(ldconfig -p)" ||
         { echo "ldconfig does not know /usr/lib/$triplet/libtarvlib.so"; exit 1; }
@@ -268,16 +285,25 @@ unshare -m --propagation private bash -euo pipefail -c '
     page=$(LC_ALL=C MANWIDTH=80 man -P cat 3 tarv_ANSIfprintf 2>&1)
     grep -q "tarv_ANSIfprintf(PutCharFn" <<<"$page" ||
         { echo "man 3 tarv_ANSIfprintf shows no synopsis:"; echo "$page" | head -20; exit 1; }
-    dpkg -r tarvlib-tools libtarvlib-dev libtarvlib1 >>"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; exit 1; }
+    # Each package is named with its architecture: where the machine has
+    # an instance of another architecture installed (the amd64 packages
+    # beside these i386 ones), a bare name is ambiguous to dpkg.
+    dpkg -r tarvlib-tools:$arch libtarvlib-dev:$arch libtarvlib1:$arch >>"$work/dpkg.log" 2>&1 ||
+        { cat "$work/dpkg.log"; exit 1; }
+    installed() { dpkg-query -W -f="\${Status}\n" "$1" 2>/dev/null | grep -q " installed$"; }
     for package in tarvlib-tools libtarvlib-dev libtarvlib1; do
-        ! dpkg-query -W -f="\${Status}" "$package" 2>/dev/null | grep -q " installed" ||
-            { echo "dpkg -r left $package installed"; exit 1; }
+        ! installed "$package:$arch" || { echo "dpkg -r left $package:$arch installed"; exit 1; }
     done
-    for file in /usr/include/tarvlib.h /usr/bin/tarv /usr/lib/$triplet/libtarvlib.so.$version \
-                /usr/share/man/man1/tarv.1.gz; do
-        [[ ! -e $file ]] || { echo "dpkg -r left $file"; exit 1; }
+    # The other instance stays, and so does whatever of ours it holds too
+    # (the header, when it is the real package): every other file is gone.
+    installed "libtarvlib-dev:$native" || [[ $arch == "$native" ]] ||
+        { echo "dpkg -r took the $native libtarvlib-dev away too"; exit 1; }
+    for file in /usr/lib/$triplet/libtarvlib.so.$version /usr/lib/$triplet/libtarvlib.so \
+                /usr/include/tarvlib.h /usr/bin/tarv /usr/share/man/man1/tarv.1.gz; do
+        [[ ! -e $file ]] || dpkg -S "$file" >/dev/null 2>&1 || { echo "dpkg -r left $file"; exit 1; }
     done
-    ! grep -q libtarvlib <<<"$(ldconfig -p)" || { echo "ldconfig still knows libtarvlib after dpkg -r"; exit 1; }
+    ! grep -Eq "libtarvlib.* => (/usr)?/lib/$triplet/" <<<"$(ldconfig -p)" ||
+        { echo "ldconfig still knows the $arch libtarvlib after dpkg -r"; exit 1; }
 ' install "${debs[@]}" || fail "installing the $arch packages with dpkg -i and using them failed"
 rm -rf "$work/overlay"
 echo "packages $checked, dpkg -i, ldconfig, find_package, pkg-config, /usr/bin/tarv, man, dpkg -r:" \
