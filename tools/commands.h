@@ -1,8 +1,10 @@
 // The subcommands of the tarv tool. Each takes the arguments from its own
 // name on (ARGV[0] is the command's name) and returns the process exit
 // status (2 for bad usage). A failed read of standard input or write of
-// standard output is checked once for all of them after they return, so
-// they need not check each write.
+// standard output is reported once for all of them after they return, so
+// they need not check each write; they only note, right after their reads
+// and writes, that one failed, while its reason is still known
+// (tarv_output_failed, tarv_input_failed).
 #pragma once
 
 #include <cstddef>
