@@ -116,15 +116,23 @@ int tarv_next_option(int argc, char **argv, const CommandOptions &options, int *
         *status = 0;
         return -1;
     case ':':
-        message += std::string(argv[optind - 1]) + " needs a value";
+    case '?': {
+        // A long option is named as it was written, a value given to one
+        // that takes none included (which some getopt_long report as a
+        // missing value); a short one by its letter, which may stand in a
+        // group of letters.
+        const char *written = argv[optind - 1];
+        if (std::strncmp(written, "--", 2) == 0 && std::strchr(written, '='))
+            message += std::string("option ") + written + " is unknown or takes no value";
+        else if (found == ':')
+            message += std::string(written) + " needs a value";
+        else if (std::strncmp(written, "--", 2) == 0)
+            message += std::string("unknown option ") + written;
+        else
+            message += std::string("unknown option -") + static_cast<char>(optopt);
         *status = tarv_usage_error(message.c_str());
         return -1;
-    case '?':
-        // A short option's letter is known; a long one is the argument read.
-        message += "unknown option " + (optopt != 0 ? std::string("-") + static_cast<char>(optopt)
-                                                    : std::string(argv[optind - 1]));
-        *status = tarv_usage_error(message.c_str());
-        return -1;
+    }
     default:
         return found;
     }

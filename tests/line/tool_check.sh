@@ -126,6 +126,10 @@ for command in "" gets printf scanf; do
             fail "${command:-tarv} $option" "stderr [$(head -1 "$scratch/err")]"
     done
 done
+# A value given to an option that takes none is refused as such.
+timeout $limit "${runner[@]}" printf --count=5 x 2>&1 >/dev/null |
+    grep -q '^tarv: printf: option --count=5 is unknown or takes no value$' ||
+    fail count_with_value "no message naming --count=5"
 # The top-level help leads to each command's own.
 for command in gets printf scanf; do
     "${runner[@]}" --help | grep -q "tarv $command --help" || fail "help of $command" "not named by tarv --help"
