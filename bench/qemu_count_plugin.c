@@ -12,11 +12,19 @@
  * within the marker's own block at each end, a constant that the 10,000
  * rounds of a benchmark case divide away.
  *
+ * With blocks=FILE as well, the plugin also writes a profile: for every
+ * translated block run between markers, its guest address, its length and
+ * how often it ran between markers ("address length runs", one line each;
+ * a block translated twice has two lines), to be matched with the program's
+ * symbols (nm) when a count needs explaining. pair=N profiles the Nth pair
+ * of markers alone (1 for the first).
+ *
  * Written against qemu's plugin interface version 1 (qemu 7.2), which Debian
  * ships without its header: the few functions used are declared here. */
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 typedef uint64_t qemu_plugin_id_t;
@@ -37,6 +45,9 @@ size_t qemu_plugin_tb_n_insns(const struct qemu_plugin_tb *tb);
 struct qemu_plugin_insn *qemu_plugin_tb_get_insn(const struct qemu_plugin_tb *tb, size_t index);
 const void *qemu_plugin_insn_data(const struct qemu_plugin_insn *insn);
 size_t qemu_plugin_insn_size(const struct qemu_plugin_insn *insn);
+uint64_t qemu_plugin_tb_vaddr(const struct qemu_plugin_tb *tb);
+void qemu_plugin_register_vcpu_tb_exec_cb(struct qemu_plugin_tb *tb, void (*cb)(unsigned int, void *), int flags,
+                                          void *userdata);
 
 #define EXPORTED __attribute__((visibility("default")))
 
@@ -51,6 +62,35 @@ static uint64_t opened_at;     /* executed at the first marker of a pair */
 static int pair_open;
 static FILE *counts;
 
+/* The profile: one record per translated block, kept in a list. */
+struct Block {
+    uint64_t address, length, runs;
+    struct Block *next;
+};
+static FILE *profile;
+static struct Block *blocks;
+static unsigned long profiled_pair, pairs_opened;
+static int profiling;
+
+static void write_profile(void)
+{
+    if (!profile)
+        return;
+    for (struct Block *block = blocks; block; block = block->next)
+        if (block->runs)
+            fprintf(profile, "%llx %llu %llu\n", (unsigned long long)block->address,
+                    (unsigned long long)block->length, (unsigned long long)block->runs);
+    fclose(profile);
+    profile = NULL;
+}
+
+static void block_ran(unsigned int cpu, void *block)
+{
+    (void)cpu;
+    if (profiling)
+        ++((struct Block *)block)->runs;
+}
+
 static void marker_reached(unsigned int cpu, void *unused)
 {
     (void)cpu, (void)unused;
@@ -59,6 +99,12 @@ static void marker_reached(unsigned int cpu, void *unused)
     else
         opened_at = executed;
     pair_open = !pair_open;
+    pairs_opened += pair_open;
+    profiling = pair_open && (profiled_pair == 0 || profiled_pair == pairs_opened);
+    /* The profile of one pair is written as it closes: a program under wine
+     * may be killed as it ends, before the plugin's exit callback. */
+    if (!pair_open && profiled_pair != 0 && profiled_pair == pairs_opened)
+        write_profile();
 }
 
 static int is_marker(const struct qemu_plugin_insn *insn)
@@ -77,12 +123,23 @@ static void block_translated(qemu_plugin_id_t id, struct qemu_plugin_tb *tb)
         if (is_marker(insn))
             qemu_plugin_register_vcpu_insn_exec_cb(insn, marker_reached, QEMU_PLUGIN_CB_NO_REGS, NULL);
     }
+    if (profile) {
+        struct Block *block = calloc(1, sizeof *block);
+        if (!block)
+            return;
+        block->address = qemu_plugin_tb_vaddr(tb);
+        block->length = length;
+        block->next = blocks;
+        blocks = block;
+        qemu_plugin_register_vcpu_tb_exec_cb(tb, block_ran, QEMU_PLUGIN_CB_NO_REGS, block);
+    }
 }
 
 static void program_ended(qemu_plugin_id_t id, void *unused)
 {
     (void)id, (void)unused;
     fclose(counts);
+    write_profile();
 }
 
 EXPORTED int qemu_plugin_install(qemu_plugin_id_t id, const struct qemu_info_t *info, int argc, char **argv)
@@ -92,6 +149,10 @@ EXPORTED int qemu_plugin_install(qemu_plugin_id_t id, const struct qemu_info_t *
     for (int i = 0; i < argc; ++i)
         if (strncmp(argv[i], "out=", 4) == 0)
             path = argv[i] + 4;
+        else if (strncmp(argv[i], "blocks=", 7) == 0 && !(profile = fopen(argv[i] + 7, "w")))
+            return -1;
+        else if (strncmp(argv[i], "pair=", 5) == 0)
+            profiled_pair = strtoul(argv[i] + 5, NULL, 10);
     if (!path || !(counts = fopen(path, "w")))
         return -1;
     setvbuf(counts, NULL, _IOLBF, 0);

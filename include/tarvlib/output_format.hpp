@@ -329,32 +329,32 @@ constexpr bool ansi_ends_literal_run(char ch)
 
 #if !(defined(__GLIBC__) && defined(_GNU_SOURCE) && defined(__SSE2__)) && defined(__GNUC__)
 #define TARV_WORD_RUN_SEARCH 1
-// The first '%' or NUL from p on, a machine word at a time: where the
+// The first '%' or NUL from p on, a 32-bit word at a time: where the
 // run-time's byte search looks at one byte at a time (glibc's strchrnul
 // on i386 spends four instructions a byte), or takes two passes (strchr,
-// then strlen when no '%' follows). A word is tested for either byte with
-// the borrow of a subtraction, whose lowest set high bit marks the first
-// byte that is '%' or 0 (a borrow can only set bits above it). The words
-// are read at aligned addresses, so a word
-// that holds the terminating NUL never reaches into the next page, as the
-// run-time's own searches do.
+// then strlen when no '%' follows). The words are read at aligned
+// addresses, so a word that holds the terminating NUL never reaches into
+// the next page, as the run-time's own searches do. The search starts with
+// the word that holds p, whose bytes before p are not looked at: the caller
+// has found the three bytes before p to be neither '%' nor NUL
+// (ansi_literal_run_end checks more than that many first), so the search
+// needs no byte-by-byte start up to an aligned address.
+//
+// A word is tested for either byte with the borrow of a subtraction, whose
+// lowest set high bit marks the first byte that is '%' or 0 (a borrow can
+// only set bits above it). A byte's high bit is the same in word and in
+// word ^ PERCENTS, so one mask of the bytes below 0x80 serves both tests.
 __attribute__((noinline)) inline const char *ansi_find_percent_or_nul(const char *p)
 {
-    using Word = unsigned long;
-    typedef Word __attribute__((may_alias)) AliasingWord;
-    constexpr Word ONES = ~Word(0) / 0xff;
-    constexpr Word HIGH_BITS = ONES * 0x80;
-    constexpr Word PERCENTS = ONES * static_cast<unsigned char>('%');
-    for (; reinterpret_cast<uintptr_t>(p) % sizeof(Word) != 0; ++p)
-        if (ansi_ends_literal_run(*p))
-            return p;
-    for (;; p += sizeof(Word)) {
-        Word word = *reinterpret_cast<const AliasingWord *>(p);
-        // A byte's high bit is the same in word and in word ^ PERCENTS, so
-        // one mask of the bytes below 0x80 serves both tests.
-        Word found = ((word - ONES) | ((word ^ PERCENTS) - ONES)) & ~word & HIGH_BITS;
+    typedef uint32_t __attribute__((may_alias)) AliasingWord;
+    constexpr uint32_t ONES = 0x01010101u;
+    constexpr uint32_t HIGH_BITS = ONES * 0x80;
+    constexpr uint32_t PERCENTS = ONES * static_cast<unsigned char>('%');
+    const AliasingWord *word = reinterpret_cast<const AliasingWord *>(p - reinterpret_cast<uintptr_t>(p) % 4);
+    for (;; ++word) {
+        const uint32_t found = ((*word - ONES) | ((*word ^ PERCENTS) - ONES)) & ~*word & HIGH_BITS;
         if (found != 0)
-            return p + __builtin_ctzl(found) / 8;
+            return reinterpret_cast<const char *>(word) + __builtin_ctz(found) / 8;
     }
 }
 #endif
@@ -373,6 +373,7 @@ constexpr const char *ansi_literal_run_end(const char *p)
         return rest;
     }
 #if defined(TARV_WORD_RUN_SEARCH)
+    static_assert(RUN_BYTES_CHECKED_INLINE >= 3, "the word search takes the 3 bytes before it as checked");
     return ansi_find_percent_or_nul(rest);
 #elif defined(__GLIBC__) && defined(_GNU_SOURCE)
     // One pass that stops at a '%' or at the end of the format.

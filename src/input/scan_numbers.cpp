@@ -8,7 +8,27 @@
 
 #include "input/scan_call.h"
 
+// The run-time's own strtod. On Windows that is msvcrt.dll's, taken through
+// the DLL's import of it: mingw's headers send the name strtod to mingw's
+// own converter, which would be linked into the DLL and which allocates
+// from a shared pool under a lock and rounds to nearest in every mode.
+#if defined(_WIN32)
+extern "C" double(__cdecl *__MINGW_IMP_SYMBOL(strtod))(const char *, char **);
+#endif
+
 namespace {
+
+#if defined(_WIN32)
+inline double ansi_runtime_strtod(const char *text, char **end)
+{
+    return __MINGW_IMP_SYMBOL(strtod)(text, end);
+}
+#else
+inline double ansi_runtime_strtod(const char *text, char **end)
+{
+    return std::strtod(text, end);
+}
+#endif
 
 // Fields of a few digits and a small exponent are worked out directly: a
 // mantissa up to 2^53 and a power of ten up to 1e22 are both exact doubles,
@@ -20,32 +40,61 @@ namespace {
 // its default 64 bits the x87 would round twice, first to 64 bits and then
 // to 53 when the result is stored, and to nearest that differs from one
 // rounding now and then (171399e-10 ends one unit too high).
+//
+// On 32-bit x86 a host may have set the x87 to 24 bits (Direct3D does so
+// by default). glibc's strtod then no longer rounds correctly, so the step
+// would not give what strtod gives: the field goes to strtod, which the
+// precision bits of the control word (8 and 9, below 0b10) tell.
 constexpr double ANSI_EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int ANSI_EXACT_SCALE = 22;
+#if defined(__i386__)
+constexpr uint16_t ANSI_X87_PRECISION = 0x300;
+constexpr uint16_t ANSI_X87_DOUBLE_PRECISION = 0x200;
+#endif
 
 #if defined(__GLIBC__) && FLT_EVAL_METHOD == 0
 constexpr bool ANSI_EXACT_DECIMALS = true;
 
-inline double ansi_scale_exact(double exact, int scale)
+inline bool ansi_scale_exact(double exact, int scale, double *value)
 {
-    return scale < 0 ? exact / ANSI_EXACT_POWERS_OF_TEN[-scale] : exact * ANSI_EXACT_POWERS_OF_TEN[scale];
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    // The step rounds in the SSE unit's rounding mode (MXCSR bits 13 and
+    // 14), glibc's strtod in the x87's (control word bits 10 and 11, which
+    // fegetround reads). fesetround sets both alike; a host that set only
+    // one gets strtod's result.
+    uint16_t control;
+    uint32_t sse_control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    __asm__ volatile("stmxcsr %0" : "=m"(sse_control));
+    if (((control >> 10) ^ (sse_control >> 13)) & 3u)
+        return false;
+#if defined(__i386__)
+    if ((control & ANSI_X87_PRECISION) < ANSI_X87_DOUBLE_PRECISION)
+        return false;
+#endif
+#endif
+    *value = scale < 0 ? exact / ANSI_EXACT_POWERS_OF_TEN[-scale] : exact * ANSI_EXACT_POWERS_OF_TEN[scale];
+    return true;
 }
 #elif defined(__GLIBC__) && defined(__i386__) && defined(__GNUC__) && !defined(__SSE2_MATH__)
 constexpr bool ANSI_EXACT_DECIMALS = true;
 
 // The product or quotient rounded once, to 53 bits in the current rounding
-// mode: the x87 control word's precision bits (8 and 9) are set to 53 bits
-// for the one instruction, its rounding bits kept. Within the exact domain
-// (2^53 / 1e22 to 2^53 * 1e22) the result is a normal double, so storing it
-// changes nothing.
-inline double ansi_scale_exact(double exact, int scale)
+// mode: the x87 control word's precision bits are set to 53 bits for the
+// one instruction, its rounding bits kept. Within the exact domain (2^53 /
+// 1e22 to 2^53 * 1e22) the result is a normal double, so storing it changes
+// nothing.
+inline bool ansi_scale_exact(double exact, int scale, double *value)
 {
-    const double power = ANSI_EXACT_POWERS_OF_TEN[scale < 0 ? -scale : scale];
     uint16_t saved;
     __asm__ volatile("fnstcw %0" : "=m"(saved));
-    const uint16_t double_precision = static_cast<uint16_t>((saved & ~0x300u) | 0x200u);
+    if ((saved & ANSI_X87_PRECISION) < ANSI_X87_DOUBLE_PRECISION)
+        return false;
+    const double power = ANSI_EXACT_POWERS_OF_TEN[scale < 0 ? -scale : scale];
+    const uint16_t double_precision =
+        static_cast<uint16_t>((saved & ~ANSI_X87_PRECISION) | ANSI_X87_DOUBLE_PRECISION);
     double result;
     if (scale < 0)
         __asm__ volatile("fldcw %[narrowed]\n\tfdivl %[power]\n\tfldcw %[saved]"
@@ -55,15 +104,16 @@ inline double ansi_scale_exact(double exact, int scale)
         __asm__ volatile("fldcw %[narrowed]\n\tfmull %[power]\n\tfldcw %[saved]"
                          : "=t"(result)
                          : "0"(exact), [power] "m"(power), [narrowed] "m"(double_precision), [saved] "m"(saved));
-    return result;
+    *value = result;
+    return true;
 }
 #else
 constexpr bool ANSI_EXACT_DECIMALS = false;
 
 // Not reached: every field goes to strtod.
-inline double ansi_scale_exact(double exact, int)
+inline bool ansi_scale_exact(double, int, double *)
 {
-    return exact;
+    return false;
 }
 #endif
 
@@ -83,7 +133,8 @@ struct FloatDigits {
 
 // The field from first (after any sign) to end, as the loop took it and
 // with at least one digit after any exponent mark; false when it lies
-// outside the exact domain and goes to strtod.
+// outside the exact domain, or the x87's precision is narrowed, and goes to
+// strtod.
 bool ansi_convert_exact_decimal(bool negative, const char *first, const char *end, const FloatDigits *digits,
                                 double *value)
 {
@@ -119,8 +170,7 @@ bool ansi_convert_exact_decimal(bool negative, const char *first, const char *en
     double exact = static_cast<double>(digits->mantissa);
     if (negative)
         exact = -exact;
-    *value = ansi_scale_exact(exact, scale);
-    return true;
+    return ansi_scale_exact(exact, scale, value);
 }
 
 } // namespace
@@ -128,7 +178,7 @@ bool ansi_convert_exact_decimal(bool negative, const char *first, const char *en
 bool ansi_convert_decimal(const char *field, int length, double *value)
 {
     char *end;
-    *value = std::strtod(field, &end);
+    *value = ansi_runtime_strtod(field, &end);
     const char *point = static_cast<const char *>(std::memchr(field, '.', static_cast<size_t>(length)));
     if (!point || end > point)
         return end != field;
@@ -190,7 +240,7 @@ bool ansi_convert_decimal(const char *field, int length, double *value)
     while (count)
         text[out++] = reversed[--count];
     text[out] = '\0';
-    *value = std::strtod(text, nullptr);
+    *value = ansi_runtime_strtod(text, nullptr);
     return true;
 }
 
