@@ -4,7 +4,10 @@
 #   include/tarvlib.h, include/tarvlib.hpp (and include/tarvlib/ that it includes)
 #   the shared library (lib/, or the DLL in bin/ with lib/libtarvlib.dll.a for
 #       mingw, lib/tarvlib.lib for the Microsoft toolchain and lib/tarvlib.def)
-#   the README (share/doc/tarvlib/, or the top of the prefix on Windows)
+#   the README and LICENSE (share/doc/tarvlib/, or the top of the prefix on
+#       Windows)
+#   elsewhere than on Windows: the tarv tool (bin/) when it is built, and the
+#       manual pages (share/man/man1/tarv.1, share/man/man3/tarv_ANSI*.3)
 #   lib/cmake/tarvlib/: the package for find_package(tarvlib CONFIG), which
 #       gives the imported target tarvlib::tarvlib
 #   lib/pkgconfig/tarvlib.pc
@@ -39,10 +42,22 @@ if(WIN32)
     install(FILES ${TARV_MSVC_IMPLIB} DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/src/platform/tarvlib.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  # A Windows archive is read from its top: the README goes there.
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+  # A Windows archive is read from its top: the README and the licence go
+  # there.
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 else()
-  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The tool and the manual pages, as a user of the prefix runs and reads
+  # them. (A Windows archive is a library for hosts to link: no tool there.)
+  if(TARGET tarv)
+    install(TARGETS tarv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/man/tarv.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+  install(FILES
+    ${PROJECT_SOURCE_DIR}/man/tarv_ANSIfgets.3
+    ${PROJECT_SOURCE_DIR}/man/tarv_ANSIfprintf.3
+    ${PROJECT_SOURCE_DIR}/man/tarv_ANSIfscanf.3
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
 endif()
 
 set(TARV_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tarvlib)
@@ -107,6 +122,8 @@ if(TARV_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
   endif()
   add_test(NAME package.install
     COMMAND ${CMAKE_COMMAND} -DSTEP=install -DBUILD_DIR=${PROJECT_BINARY_DIR} -DPREFIX=${package_prefix}
+            -DVERSION=${PROJECT_VERSION} -DWITH_TOOL=$<TARGET_EXISTS:tarv>
+            -DBINDIR=${CMAKE_INSTALL_BINDIR} -DMANDIR=${CMAKE_INSTALL_MANDIR}
             -P ${package_script})
   set_tests_properties(package.install PROPERTIES FIXTURES_SETUP tarv_installed)
   foreach(find package pkg-config)

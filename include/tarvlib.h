@@ -12,6 +12,16 @@
 
 #include <stdarg.h>
 
+/* The library's version, the same as its packages': TARVLIB_VERSION is
+ * MAJOR * 10000 + MINOR * 100 + PATCH (10203 for 1.2.3), so a host can test
+ * it with #if. The build refuses to run when these differ from the version
+ * it builds, so the header a host includes names the library it gets. */
+#define TARVLIB_VERSION_MAJOR 1
+#define TARVLIB_VERSION_MINOR 0
+#define TARVLIB_VERSION_PATCH 0
+#define TARVLIB_VERSION \
+    (TARVLIB_VERSION_MAJOR * 10000 + TARVLIB_VERSION_MINOR * 100 + TARVLIB_VERSION_PATCH)
+
 #if defined(_WIN32) && !defined(TARV_CDECL)
 #define TARV_CDECL __cdecl
 #elif !defined(TARV_CDECL)

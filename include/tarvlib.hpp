@@ -1,7 +1,9 @@
-// This header needs C++20; tarvlib.h serves C and earlier C++.
+// This header needs C++20; tarvlib.h serves C and earlier C++. Below C++20
+// the one #error is all the compiler sees: it goes on after an #error, and
+// the rest of the header would add a page of errors of its own.
 #if !defined(__cplusplus) || (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 202002L
 #error "tarvlib.hpp needs C++20: compile with -std=c++20 (or /std:c++20), or link the CMake target tarvlib::tarvlib, which asks for it"
-#endif
+#else
 // tarvlib for C++ hosts: checked formats and ready-made streams.
 //
 //     std::string log;
@@ -1224,8 +1226,11 @@ int print(Sink &&sink, print_format<Args...> format, const Args &...args)
 }
 
 // Reads formatted text from source into dests; returns the destinations
-// assigned, or -1 when the input ended before anything was assigned (or a
-// run-time format did not fit the destinations).
+// assigned, or -1 when a literal, white-space or multibyte byte of the
+// format met the end of the input while nothing was assigned (or a
+// run-time format did not fit the destinations). A conversion that meets
+// the end of the input is passed over, so "%d" there gives 0: a loop reads
+// while the result is the number of destinations it asked for.
 template <character_source Source, class... Dests>
 int scan(Source &&source, scan_format<Dests...> format, Dests &&...dests)
 {
@@ -1271,3 +1276,5 @@ char *get_line(Source &&source, char (&buf)[N])
 #undef TARV_HPP_FORMAT_PROBLEMS
 
 #endif
+
+#endif  // C++20

@@ -47,12 +47,16 @@ void tarv_print_escaped(const unsigned char *bytes, size_t size)
     size_t used = 0;
     for (size_t i = 0; i < size; ++i) {
         if (used > sizeof buffer - 4) {
-            std::fwrite(buffer, 1, used, stdout);
+            // A long field stops at the first write that fails, whose
+            // reason is kept while errno still holds it.
+            if (std::fwrite(buffer, 1, used, stdout) != used && tarv_output_failed())
+                return;
             used = 0;
         }
         const ByteSpelling &spelling = ESCAPES.bytes[bytes[i]];
         std::memcpy(buffer + used, spelling.text, 4);
         used += spelling.length;
     }
-    std::fwrite(buffer, 1, used, stdout);
+    if (std::fwrite(buffer, 1, used, stdout) != used)
+        tarv_output_failed();
 }

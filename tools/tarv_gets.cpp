@@ -9,6 +9,17 @@
 
 namespace {
 
+const char HELP[] =
+    "usage: tarv gets [-n SIZE]\n"
+    "Reads standard input line by line with the library's line reader.\n"
+    "  -n, --size SIZE   the line reader's buffer, terminator included, from 2\n"
+    "                    to 1048576 (default 256): a longer line comes back in\n"
+    "                    pieces of SIZE - 1 bytes\n"
+    "Each line is printed whole with its length, control bytes escaped (a NUL\n"
+    "byte as \\x00).\n";
+
+const option LONG_OPTIONS[] = {{"size", required_argument, nullptr, 'n'}, {}};
+
 // Standard input, counting the characters it hands over.
 struct CountingInput {
     std::FILE *file;
@@ -19,8 +30,10 @@ int stdin_get(void *stream, int)
 {
     auto *input = static_cast<CountingInput *>(stream);
     int ch = std::getc(input->file);
-    if (ch == EOF)
+    if (ch == EOF) {
+        tarv_input_failed();
         return -1;
+    }
     ++input->taken;
     return ch;
 }
@@ -51,14 +64,15 @@ int tarv_command_gets(int argc, char **argv)
     // A buffer of one byte holds only the terminator: the line reader then
     // returns it without reading, and a loop over the lines would never end.
     long size = 256;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) {
-            if (!read_number(argv[++i], 2, 1 << 20, &size))
-                return tarv_usage_error("-n needs a size from 2 to 1048576, in digits alone");
-        } else {
-            return tarv_usage_error("gets takes only -n SIZE");
-        }
-    }
+    const CommandOptions options{"gets", "n:", LONG_OPTIONS, HELP};
+    int status = -1;
+    while (tarv_next_option(argc, argv, options, &status) == 'n')
+        if (!read_number(optarg, 2, 1 << 20, &size))
+            return tarv_usage_error("gets: -n needs a size from 2 to 1048576, in digits alone");
+    if (status >= 0)
+        return status;
+    if (optind < argc)
+        return tarv_usage_error("gets takes only -n SIZE");
     std::vector<char> buf(static_cast<size_t>(size));
     CountingInput input{stdin, 0};
     // The line's length is the number of characters the reader handed over
@@ -66,7 +80,7 @@ int tarv_command_gets(int argc, char **argv)
     // else, so the count holds even when the line has a NUL byte in it, where
     // strlen would stop. (A pattern written into the buffer beforehand could
     // not be told apart from the same byte coming from the stream.)
-    while (!std::ferror(stdout) && tarv_ANSIfgets(stdin_get, buf.data(), static_cast<int>(size), &input)) {
+    while (!tarv_output_failed() && tarv_ANSIfgets(stdin_get, buf.data(), static_cast<int>(size), &input)) {
         size_t length = input.taken;
         input.taken = 0;
         std::printf("%zu \"", length);

@@ -22,9 +22,10 @@ namespace {
 using namespace tarv::detail;
 
 const char HELP[] =
-    "usage: tarv printf [--count] FORMAT [ARG...]\n"
+    "usage: tarv printf [--count] [--] FORMAT [ARG...]\n"
     "Formats ARGs by FORMAT with the library's writer onto standard output.\n"
     "  --count   show the call's result on standard error as \"count: N\"\n"
+    "A FORMAT that starts with '-' follows \"--\"; the ARGs are never options.\n"
     "FORMAT takes the shell's printf escapes: \\\\ \\a \\b \\f \\n \\r \\t \\v \\xHH \\NNN.\n"
     "A NUL byte (\\0, \\x00) ends the format there, as it does for a C caller.\n"
     "Each conversion takes its ARGs in order; '*' takes a number first:\n"
@@ -37,6 +38,8 @@ const char HELP[] =
     "  n               nothing: the count it stores is shown as \"n: N\" on\n"
     "                  standard error\n"
     "  e E f g G and unknown conversions take nothing.\n";
+
+const option LONG_OPTIONS[] = {{"count", no_argument, nullptr, 'c'}, {}};
 
 // The library reads every argument as one int or one pointer. Each is
 // passed here as an intptr_t; an int read from such a slot is its low
@@ -57,7 +60,10 @@ struct PrintPlan {
 
 int stdout_put(int ch, void *stream)
 {
-    return std::fputc(ch, static_cast<std::FILE *>(stream)) == EOF ? -1 : 0;
+    if (std::fputc(ch, static_cast<std::FILE *>(stream)) != EOF)
+        return 0;
+    tarv_output_failed();
+    return -1;
 }
 
 int print_with_slots(const char *format, ...)
@@ -218,10 +224,13 @@ int tarv_command_printf(int argc, char **argv)
     std::setlocale(LC_ALL, "");
 
     bool show_count = false;
-    int next = 0;
-    const FlagOptions options{"--count", HELP, "printf takes only --count before its FORMAT"};
-    if (int status = tarv_read_flag_options(argc, argv, options, &show_count, &next); status >= 0)
+    const CommandOptions options{"printf", "", LONG_OPTIONS, HELP};
+    int status = -1;
+    while (tarv_next_option(argc, argv, options, &status) == 'c')
+        show_count = true;
+    if (status >= 0)
         return status;
+    int next = optind;
     if (next >= argc)
         return tarv_usage_error("printf needs a FORMAT");
     std::string decoded = decode_escapes(argv[next++]);
@@ -303,7 +312,8 @@ int tarv_command_printf(int argc, char **argv)
     }
 
     int result = print_plan(format, plan);
-    std::fflush(stdout);
+    // The output reaches its file before the counts below reach theirs.
+    status = tarv_check_streams();
     for (int i = 0; i < plan.count_stores; ++i) {
         const CountStore &store = plan.counts[i];
         int32_t value = store.value;
@@ -316,9 +326,10 @@ int tarv_command_printf(int argc, char **argv)
     }
     if (show_count)
         std::fprintf(stderr, "count: %d\n", result);
-    if (result < 0) {
+    if (result < 0 && status == 0) {
+        // Only a failed write refuses a character, and that was reported.
         std::fputs("tarv: standard output refused a character\n", stderr);
         return 1;
     }
-    return 0;
+    return status;
 }

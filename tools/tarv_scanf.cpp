@@ -56,6 +56,8 @@ const char HELP[] =
     "destinations on any call, counting the conversions a scanset's bytes\n"
     "hold (at the end of the input they are walked as directives).\n";
 
+const option LONG_OPTIONS[] = {{"rest", no_argument, nullptr, 'r'}, {}};
+
 // The standard input, read whole, as the library's source.
 struct StdinText {
     const std::string *text;
@@ -306,10 +308,13 @@ int tarv_command_scanf(int argc, char **argv)
     std::setlocale(LC_ALL, "");
 
     bool show_rest = false;
-    int next = 0;
-    const FlagOptions options{"--rest", HELP, "scanf takes only --rest before its FORMAT"};
-    if (int status = tarv_read_flag_options(argc, argv, options, &show_rest, &next); status >= 0)
+    const CommandOptions options{"scanf", "", LONG_OPTIONS, HELP};
+    int status = -1;
+    while (tarv_next_option(argc, argv, options, &status) == 'r')
+        show_rest = true;
+    if (status >= 0)
         return status;
+    const int next = optind;
     if (next >= argc)
         return tarv_usage_error("scanf needs a FORMAT");
     if (next + 1 < argc)
@@ -320,6 +325,9 @@ int tarv_command_scanf(int argc, char **argv)
     char chunk[65536];
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;)
         input.append(chunk, n);
+    // Input that could not be read is not scanned as if it had ended.
+    if (tarv_input_failed())
+        return tarv_check_streams();
 
     // Every destination a call may take, sized for every conversion that
     // may take it.
@@ -406,6 +414,7 @@ int tarv_command_scanf(int argc, char **argv)
     // ended: walk the call that really happened.
     int end_at = call.ended ? conversion_at_end(input, format, areas) : -1;
     std::printf("result %d\n", call.result);
+    tarv_output_failed();
     ansi_walk_destinations(format, bytes, end_at, [&](int i, const ScanStep &step) {
         size_t length = stored[static_cast<size_t>(i)];
         if (length != 0) {
@@ -414,6 +423,7 @@ int tarv_command_scanf(int argc, char **argv)
             print_value(step, areas[static_cast<size_t>(i)].bytes, length);
             std::putchar('\n');
         }
+        tarv_output_failed();  // keeps the reason of a write that failed
         return true;
     });
     if (show_rest) {
@@ -426,6 +436,7 @@ int tarv_command_scanf(int argc, char **argv)
         tarv_print_escaped(reinterpret_cast<const unsigned char *>(input.data()) + call.stream.next,
                            input.size() - call.stream.next);
         std::fputs("\"\n", stdout);
+        tarv_output_failed();
     }
     for (Area &area : areas)
         release(&area);

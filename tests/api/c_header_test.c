@@ -21,6 +21,12 @@ static int TARV_CDECL memory_get(void *stream, int unused)
 
 static int failures;
 
+/* The version macros are usable by the preprocessor, and TARVLIB_VERSION
+ * orders versions as numbers do. */
+#if !defined(TARVLIB_VERSION) || TARVLIB_VERSION < 10000 || TARVLIB_VERSION_MAJOR < 1
+#error "tarvlib.h gives no usable TARVLIB_VERSION"
+#endif
+
 static void check(int ok, const char *what)
 {
     if (!ok) {
@@ -44,5 +50,17 @@ int main(void)
     check(gets_fn(memory_get, buf, (int)sizeof buf, &memory) == buf, "second line returned");
     check(strcmp(buf, "second") == 0, "second line text");
     check(gets_fn(memory_get, buf, (int)sizeof buf, &memory) == NULL, "end of stream gives null");
+
+    /* The header's version is the one the build gives the library
+     * (TARV_PROJECT_VERSION, "MAJOR.MINOR.PATCH"), in both forms. */
+    {
+        char version[32];
+        snprintf(version, sizeof version, "%d.%d.%d", TARVLIB_VERSION_MAJOR, TARVLIB_VERSION_MINOR,
+                 TARVLIB_VERSION_PATCH);
+        check(strcmp(version, TARV_PROJECT_VERSION) == 0, "the version macros give the project's version");
+        check(TARVLIB_VERSION == TARVLIB_VERSION_MAJOR * 10000 + TARVLIB_VERSION_MINOR * 100 + TARVLIB_VERSION_PATCH,
+              "TARVLIB_VERSION is MAJOR * 10000 + MINOR * 100 + PATCH");
+        check(TARVLIB_VERSION_MINOR < 100 && TARVLIB_VERSION_PATCH < 100, "minor and patch fit two digits");
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -81,6 +81,54 @@ int main(void)
            "last line", 0);
     expect(tarv_ANSIfgets(source_get, line, sizeof line, &source) == NULL, "end of text", 0);
 
+    /* The README's loop ends on every kind of input, with the numbers the
+     * text starts with, and leaves the stream where it says. (A loop that
+     * did not end would hold this program, which the test's time limit
+     * turns into a failure.) */
+    static const struct SumCase {
+        const char *text;
+        long sum;
+        int count;
+        int rest;  /* the next character the stream yields, -1 at its end */
+    } sums[] = {
+        {"", 0, 0, -1},
+        {"   \n", 0, 0, -1},
+        {"7", 7, 1, -1},
+        {"1 2 3", 6, 3, -1},
+        {"1 2 3\n", 6, 3, -1},
+        {"1 2 3 x 4", 6, 3, 'x'},
+        {"x", 0, 0, 'x'},
+        {"-5 +5 -", 0, 2, -1},
+    };
+    for (size_t i = 0; i < sizeof sums / sizeof sums[0]; ++i) {
+        struct Source text = {sums[i].text, 0, -1};
+        int count = -1;
+        long sum = sum_numbers(&text, &count);
+        expect(sum == sums[i].sum && count == sums[i].count, "sum_numbers", (int)i);
+        expect(source_get(&text, 0) == sums[i].rest, "sum_numbers stops where it says", (int)i);
+    }
+
+    /* What the README says of -1: only a literal, white-space or multibyte
+     * byte of the format that meets the end of the input gives it, and only
+     * while nothing has been assigned; a conversion there gives 0. */
+    static const struct EndCase {
+        const char *text;
+        const char *format;
+        int result;
+    } ends[] = {
+        {"", "%d", 0},   {"", "%s", 0},   {"", "%c", 0},    {"", "%d%s%c", 0},
+        {"", " %d", -1}, {"", "x%d", -1}, {"", "%d x", -1}, {"  ", "%d", 0},
+        {"5", "%d x", 1}, {"5", "%d%d", 1},
+    };
+    for (size_t i = 0; i < sizeof ends / sizeof ends[0]; ++i) {
+        struct Source text = {ends[i].text, 0, -1};
+        int number;
+        char word[8], chars[4];
+        int result = strchr(ends[i].format, 's') ? source_scanf(&text, ends[i].format, &number, word, chars)
+                                                   : source_scanf(&text, ends[i].format, &number, &number);
+        expect(result == ends[i].result, ends[i].format, result);
+    }
+
     if (failures) {
         printf("%d failed\n", failures);
         return 1;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs `tarv scanf` on a table of cases and checks standard output, the exit
-# status and, where given, standard error. Usage: tool_scanf_check.sh TARV
+# status and, where given, standard error. Usage:
+#   tool_scanf_check.sh [RUNNER...] TARV
+# RUNNER runs a cross-built tool, such as the wine of a Windows build.
 set -u
-tool=$1
+tool=("$@")
 failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -12,7 +14,7 @@ check() {
     local name=$1 want_status=$2 input=$3 want_out=$4 want_err=$5
     shift 5
     printf '%b' "$input" >"$work/in"
-    "$tool" scanf "$@" <"$work/in" >"$work/out" 2>"$work/err"
+    "${tool[@]}" scanf "$@" <"$work/in" >"$work/out" 2>"$work/err"
     local status=$?
     local out err
     out=$(cat "$work/out"; echo .)
@@ -62,29 +64,34 @@ check counts_after_space_at_end 0 '5 ' 'result 1\n%d 5\n%n 2\n%n 2\n' '^$' '%d %
 many="%[$(printf '%%n%.0s' {1..64})]"
 check too_many_destinations 2 '' '' 'at most 64 destinations' "$many"
 
-# Bytes reach the reader as the format's own bytes compare.
-check utf8_literal 0 'caf\xc3\xa9 5\n' 'result 1\n%d 5\n' '^$' "$(printf 'caf\xc3\xa9 %%d')"
-check high_byte_scanset 0 '\xe9\xe9x' 'result 1\n%[\xe9] "\\xE9\\xE9"\n' '^$' "$(printf '%%[\xe9]')"
+# Bytes reach the reader as the format's own bytes compare. (A Windows
+# program gets its arguments through its code page, so these bytes of the
+# format reach it as other bytes: native only.)
+((${#tool[@]} > 1)) || check utf8_literal 0 'caf\xc3\xa9 5\n' 'result 1\n%d 5\n' '^$' "$(printf 'caf\xc3\xa9 %%d')"
+((${#tool[@]} > 1)) || check high_byte_scanset 0 '\xe9\xe9x' 'result 1\n%[\xe9] "\\xE9\\xE9"\n' '^$' "$(printf '%%[\xe9]')"
 check byte_ff_is_not_the_end 0 '\xff7' 'result 2\n%c "\\xFF"\n%d 7\n' '^$' '%c%d'
 
 # Options.
 check double_dash 0 '7' 'result 1\n%d 7\n' '^$' -- '%d'
 check double_dash_then_dashes 0 '--5' 'result 1\n%d 5\n' '^$' -- '--%d'
-check unknown_option 2 '' '' 'scanf takes only --rest before its FORMAT' --bogus
+check unknown_option 2 '' '' '^tarv: scanf: unknown option --bogus' --bogus
 check no_format 2 '' '' 'scanf needs a FORMAT'
 check two_formats 2 '' '' 'scanf takes one FORMAT' '%d' '%d'
-if ! "$tool" scanf --help | grep -q 'signed char'; then
+if ! "${tool[@]}" scanf --help | grep -q 'signed char'; then
     echo "FAIL help: --help does not say how bytes reach the reader"
     failures=$((failures + 1))
 fi
 
 # Memory follows the input, not the number of conversions: 8 MB of words
 # read by 30 unbounded conversions.
-if [[ -x /usr/bin/time ]]; then
+# (A runner's own memory would be measured with the tool's: native only.)
+if ((${#tool[@]} > 1)); then
+    echo "the memory case is run natively only"
+elif [[ -x /usr/bin/time ]]; then
     head -c 6000000 /dev/zero | tr '\0' 'w' >"$work/big"
     for i in $(seq 30); do printf ' w' >>"$work/big"; done
     words=$(printf '%%s%.0s' {1..30})
-    /usr/bin/time -f '%M' -o "$work/peak" "$tool" scanf "$words" <"$work/big" >/dev/null 2>&1
+    /usr/bin/time -f '%M' -o "$work/peak" "${tool[@]}" scanf "$words" <"$work/big" >/dev/null 2>&1
     peak_kb=$(tail -1 "$work/peak")
     if ((peak_kb > 8 * 6000)); then
         echo "FAIL memory: peak ${peak_kb} KB for 6 MB of input"
@@ -93,7 +100,7 @@ if [[ -x /usr/bin/time ]]; then
     # The same with fields of NUL bytes, which the first call cannot tell
     # from memory it left alone.
     for i in $(seq 30); do head -c 200000 /dev/zero; printf ' '; done >"$work/nuls"
-    /usr/bin/time -f '%M' -o "$work/peak" "$tool" scanf "$words" <"$work/nuls" >/dev/null 2>&1
+    /usr/bin/time -f '%M' -o "$work/peak" "${tool[@]}" scanf "$words" <"$work/nuls" >/dev/null 2>&1
     peak_kb=$(tail -1 "$work/peak")
     if ((peak_kb > 8 * 6000)); then
         echo "FAIL memory: peak ${peak_kb} KB for 6 MB of NUL-byte fields"

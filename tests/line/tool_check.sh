@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
-# Runs the tarv tool's gets command on a table of inputs, and every command
-# against a standard output that cannot be written and a standard input that
-# cannot be read. Usage: tool_check.sh TARV
+# Runs the tarv tool's gets command on a table of inputs; every command's
+# options, and every command against a standard output that cannot be
+# written and a standard input that cannot be read. Usage:
+#   tool_check.sh VERSION MANPAGE [RUNNER...] TARV
+# VERSION is the project's, which --version must print; MANPAGE is tarv(1);
+# RUNNER runs a cross-built tool, such as the wine of a Windows build.
 set -u
-tool=$1
+version=$1 manpage=$2
+shift 2
+runner=("$@")
 failures=0
-# Every run is bounded: a command that never ends is a failure, not a hang.
-limit=20
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# A Windows program writes its messages in text mode, CR LF: under a runner
+# the CRs are taken out of its standard error, once it has ended, so that
+# the messages read as they do elsewhere.
+if ((${#runner[@]} > 1)); then
+    cat >"$scratch/run" <<'EOF'
+errors=$(mktemp)
+"$@" 2>"$errors"
+status=$?
+tr -d '\r' <"$errors" >&2
+rm -f "$errors"
+exit $status
+EOF
+    runner=(bash "$scratch/run" "${runner[@]}")
+fi
+# The commands below given to bash -c name the tool, runner included, as $tool.
+tool="${runner[*]}"
+# Every run is bounded: a command that never ends is a failure, not a hang.
+limit=20
 
 fail() {
     echo "FAIL $1: $2"
@@ -21,7 +42,7 @@ gets_case() {
     local name=$1 input=$2 expected=$3
     shift 3
     local got want status
-    printf "$input" | timeout $limit "$tool" gets "$@" 2>/dev/null | head -c 4096 >"$scratch/out"
+    printf "$input" | timeout $limit "${runner[@]}" gets "$@" 2>/dev/null | head -c 4096 >"$scratch/out"
     status=${PIPESTATUS[1]}
     got=$(od -An -c "$scratch/out")
     want=$(printf "$expected" | od -An -c)
@@ -55,7 +76,7 @@ usage_case() {
     local err status
     # Only the start of the output is kept: a command that loops writing
     # must not fill the disk before the time limit ends it.
-    printf 'line\n' | timeout $limit "$tool" gets "$@" 2>"$scratch/err" | head -c 200 >"$scratch/out"
+    printf 'line\n' | timeout $limit "${runner[@]}" gets "$@" 2>"$scratch/err" | head -c 200 >"$scratch/out"
     status=${PIPESTATUS[1]}
     err=$(head -1 "$scratch/err")
     [[ $status == 2 ]] || fail "$name" "exit status $status, want 2"
@@ -79,8 +100,60 @@ usage_case size_hex -n 0x10
 usage_case size_huge -n 99999999999999999999
 gets_case size_leading_zeros 'abcd\n' '3 "abc"\n2 "d\\n"\n' -n 0004
 usage_case unknown_option -x
-timeout $limit "$tool" gets -n 1 </dev/null 2>&1 >/dev/null | grep -q 'from 2 to 1048576' ||
+timeout $limit "${runner[@]}" gets -n 1 </dev/null 2>&1 >/dev/null | grep -q 'from 2 to 1048576' ||
     fail size_one "the message does not give the sizes allowed"
+
+# The options every command shares, read alike by each: --help and -h print
+# the help on standard output, --version and -V the project's version, and
+# each succeeds whatever follows it.
+for command in "" gets printf scanf; do
+    for option in --help -h --version -V --vers; do
+        out=$(timeout $limit "${runner[@]}" $command $option </dev/null 2>"$scratch/err")
+        status=$?
+        [[ $status == 0 ]] || fail "${command:-tarv} $option" "exit status $status, want 0"
+        [[ -s $scratch/err ]] && fail "${command:-tarv} $option" "said [$(cat "$scratch/err")]"
+        case $option in
+        -h | --help) [[ $out == usage:* ]] || fail "${command:-tarv} $option" "printed [${out:0:80}]" ;;
+        *) [[ $out == "tarv $version" ]] || fail "${command:-tarv} $option" "printed [$out], want [tarv $version]" ;;
+        esac
+    done
+    # An unknown option and an option without its value are bad usage.
+    for option in --bogus -x; do
+        timeout $limit "${runner[@]}" $command $option </dev/null >"$scratch/out" 2>"$scratch/err"
+        status=$?
+        [[ $status == 2 ]] || fail "${command:-tarv} $option" "exit status $status, want 2"
+        grep -q "^tarv: .*unknown option $option\$" "$scratch/err" ||
+            fail "${command:-tarv} $option" "stderr [$(head -1 "$scratch/err")]"
+    done
+done
+# A value given to an option that takes none is refused as such.
+timeout $limit "${runner[@]}" printf --count=5 x 2>&1 >/dev/null |
+    grep -q '^tarv: printf: option --count=5 is unknown or takes no value$' ||
+    fail count_with_value "no message naming --count=5"
+# The top-level help leads to each command's own.
+for command in gets printf scanf; do
+    "${runner[@]}" --help | grep -q "tarv $command --help" || fail "help of $command" "not named by tarv --help"
+done
+timeout $limit "${runner[@]}" gets --size </dev/null 2>&1 >/dev/null | grep -q '^tarv: gets: --size needs a value$' ||
+    fail size_without_value "no message naming --size"
+# "--" ends the options of every command; the first operand ends them too,
+# so the arguments of a format are never options, a negative number among
+# them.
+gets_case double_dash 'a\n' '2 "a\\n"\n' -n 3 --
+gets_case long_size 'abc\n' '2 "ab"\n2 "c\\n"\n' --size=3
+usage_case operand_after_double_dash -- -n
+[[ $("${runner[@]}" printf -- '-%d|%s' -5 --count 2>&1) == '--5|--count' ]] ||
+    fail printf_dashes "[$("${runner[@]}" printf -- '-%d|%s' -5 --count 2>&1)]"
+[[ $(printf '7' | "${runner[@]}" scanf -- '%d' 2>&1) == $'result 1\n%d 7' ]] || fail scanf_double_dash "not read"
+
+# The manual lists the options, and under status 1 only the failures that
+# give it: a closed pipe ends the tool by SIGPIPE by default.
+for option in '\\-\\-help' '\\-\\-version' '\\-V' '\\-\\-size'; do
+    grep -q -- "$option" "$manpage" || fail manual "tarv(1) does not name $option"
+done
+status_one=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH/p' "$manpage" | sed -n '/^\.B 1$/,/^\.TP/p')
+[[ -n $status_one && $status_one != *pipe* ]] || fail manual "status 1 in tarv(1) reads [$status_one]"
+grep -q SIGPIPE "$manpage" || fail manual "tarv(1) does not say what a closed pipe does"
 
 # failure_case NAME WANT_STDERR COMMAND...: COMMAND (a shell text, $tool
 # being the tool) must exit with status 1 and say WANT_STDERR in exactly one
@@ -97,18 +170,27 @@ failure_case() {
 }
 
 # /dev/full accepts the open and refuses every write: what a full disk does.
+# Each message gives the reason, whether the write failed while a command
+# ran or at the last flush.
 full=/dev/full
-failure_case printf_full '.*standard output' "\$tool printf --count 'hello\\n' >$full"
-failure_case printf_long_full '.*standard output' "\$tool printf '%9999d\\n' 1 >$full"
-failure_case gets_full 'cannot write standard output' "printf 'a\\nb\\n' | \$tool gets >$full"
-failure_case scanf_full 'cannot write standard output' "printf '5 x' | \$tool scanf --rest '%d' >$full"
-failure_case help_full 'cannot write standard output' "\$tool --help >$full"
-failure_case printf_closed '.*standard output' "\$tool printf 'x' >&-"
+no_space='cannot write standard output: No space left on device$'
+failure_case printf_full "$no_space" "\$tool printf 'x' >$full"
+failure_case printf_count_full "$no_space" "\$tool printf --count 'hello\\n' >$full"
+failure_case printf_long_full "$no_space" "\$tool printf '%9999d\\n' 1 >$full"
+failure_case gets_full "$no_space" "printf 'a\\nb\\n' | \$tool gets >$full"
+failure_case scanf_full "$no_space" "printf '5 x' | \$tool scanf --rest '%d' >$full"
+failure_case scanf_long_full "$no_space" "head -c 100000 /dev/zero | \$tool scanf '%[^x]' >$full"
+failure_case help_full "$no_space" "\$tool --help >$full"
+failure_case version_full "$no_space" "\$tool printf --version >$full"
+failure_case printf_closed 'cannot write standard output: Bad file descriptor$' "\$tool printf 'x' >&-"
 # An endless input stops at the first failed write rather than reading on.
-failure_case gets_endless_full 'cannot write standard output' "yes | \$tool gets >$full"
+failure_case gets_endless_full "$no_space" "yes | \$tool gets >$full"
 # A directory opens for reading, and every read of it fails.
-failure_case gets_unreadable 'cannot read standard input' "\$tool gets </"
-failure_case scanf_unreadable 'cannot read standard input' "\$tool scanf '%d' </"
+# (Windows gives a reason of its own.)
+unreadable='cannot read standard input: Is a directory$'
+((${#runner[@]} > 1)) && unreadable='cannot read standard input: .'
+failure_case gets_unreadable "$unreadable" "\$tool gets </"
+failure_case scanf_unreadable "$unreadable" "\$tool scanf '%d' </"
 
 # A reader that closes the pipe early ends each command as it ends any
 # filter: killed by SIGPIPE, with nothing on standard error. Every command
@@ -119,16 +201,20 @@ pipe_commands=(
     "\$tool printf '%200000000d' 1"
     "yes line | head -c 10000000 | \$tool scanf '%[^x]'"
 )
+# Where the caller ignores SIGPIPE, as some runners do, the failed write is
+# the one-line error and status 1 of every other write failure. Windows has
+# no SIGPIPE: there a closed pipe is always such a failure.
 for command in "${pipe_commands[@]}"; do
+    if ((${#runner[@]} > 1)); then
+        failure_case closed_pipe 'cannot write standard output: .' \
+            "$command | head -c1 >/dev/null; exit \${PIPESTATUS[-2]}"
+        continue
+    fi
     tool=$tool timeout $limit bash -c "$command | head -c1 >/dev/null; exit \${PIPESTATUS[-2]}" 2>"$scratch/err"
     status=$?
     [[ $status == $((128 + $(kill -l PIPE))) ]] || fail "closed_pipe" "[$command] exit status $status, want death by SIGPIPE"
     [[ -s $scratch/err ]] && fail "closed_pipe" "[$command] said [$(head -c 200 "$scratch/err")]"
-done
-# Where the caller ignores SIGPIPE, as some runners do, the failed write is
-# the one-line error and status 1 of every other write failure.
-for command in "${pipe_commands[@]}"; do
-    failure_case closed_pipe_ignored '.*standard output' \
+    failure_case closed_pipe_ignored 'cannot write standard output: Broken pipe$' \
         "trap '' PIPE; $command | head -c1 >/dev/null; exit \${PIPESTATUS[-2]}"
 done
 

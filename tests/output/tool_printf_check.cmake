@@ -1,5 +1,6 @@
 # Runs `tarv printf` on a table of cases and checks standard output, standard
-# error and the exit status of each. Invoked by CTest with -DTOOL=<tarv>.
+# error and the exit status of each. Invoked by CTest with -DTOOL=<tarv>, or
+# for a cross build with TOOL the list of its runner's words and the tool.
 set(failures 0)
 
 # check(NAME EXIT STDOUT STDERR_REGEX ARG...), in the locale named by
@@ -56,10 +57,15 @@ endif()
 
 # %c writes one byte: one character of the locale gives its first byte, a
 # number its low byte, anything else is refused.
+# A Windows program (TOOL being wine and the program) gets its arguments
+# through its code page, not as UTF-8: those cases run natively only.
 string(ASCII 195 utf8_lead)  # the first byte of "é" in UTF-8
 set(TOOL_LOCALE C.UTF-8)
-check(char_multibyte 0 "${utf8_lead}|" "^$" "%c|" "é")
-check(char_two_characters 2 "" "argument 1 \\(\"éa\"\\) is neither" "%c" "éa")
+list(LENGTH TOOL tool_words)
+if(tool_words EQUAL 1)
+  check(char_multibyte 0 "${utf8_lead}|" "^$" "%c|" "é")
+  check(char_two_characters 2 "" "argument 1 \\(\"éa\"\\) is neither" "%c" "éa")
+endif()
 check(char_number 0 "A|" "^$" "%c|" 65)
 check(char_ascii 0 "7|" "^$" "%c|" 7)
 set(TOOL_LOCALE "")

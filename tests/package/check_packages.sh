@@ -79,7 +79,8 @@ if [[ $kind == zip ]]; then
     [[ -f $zip ]] || fail "no $name.zip"
     python3 -m zipfile -e "$zip" "$work"
     root=$work/$name
-    expected="README.md
+    expected="LICENSE
+README.md
 bin/tarvlib.dll
 include/tarvlib.h
 include/tarvlib.hpp
@@ -97,7 +98,7 @@ lib/tarvlib.lib"
     no_debug_or_symbols "$dll"
     bash "$source/scripts/check_exports.sh" "$dll" "$objdump"
     description=$8
-    python3 "$source/tests/windows/check_version.py" "$dll" "$version" "$description"
+    python3 "$source/tests/windows/check_version.py" "$dll" "$version" "$description" "$source/LICENSE"
     # The Microsoft import library names the DLL and binds the three
     # functions; on i386 under their cdecl names.
     underscore=_
@@ -159,7 +160,9 @@ files() {  # PREFIX: the expected regular files and links
         "${p}$libdir/cmake/tarvlib/tarvlibConfigVersion.cmake" \
         "${p}$libdir/cmake/tarvlib/tarvlibTargets.cmake" \
         "${p}$libdir/cmake/tarvlib/tarvlibTargets-release.cmake" \
-        "${p}$libdir/pkgconfig/tarvlib.pc" "${p}share/doc/tarvlib/README.md"
+        "${p}$libdir/pkgconfig/tarvlib.pc" "${p}share/doc/tarvlib/README.md" "${p}share/doc/tarvlib/LICENSE" \
+        "${p}bin/tarv" "${p}share/man/man1/tarv.1" "${p}share/man/man3/tarv_ANSIfgets.3" \
+        "${p}share/man/man3/tarv_ANSIfprintf.3" "${p}share/man/man3/tarv_ANSIfscanf.3"
     header_dir_files "$p"
 }
 same_list "$(basename "$tgz")" "$(files "$name/")" \
@@ -168,6 +171,10 @@ mkdir -p "$work/tgz"
 tar -xzf "$tgz" -C "$work/tgz"
 no_debug_or_symbols "$work/tgz/$name/$libdir/libtarvlib.so.$version"
 bash "$source/scripts/check_exports.sh" "$work/tgz/$name/$libdir/libtarvlib.so.$version"
+grep -q '](LICENSE)' "$work/tgz/$name/share/doc/tarvlib/README.md" || fail "the README does not name the licence"
+cmp -s "$work/tgz/$name/share/doc/tarvlib/LICENSE" "$source/LICENSE" || fail "the archive's LICENSE is not the project's"
+tool_version=$($emulator "$work/tgz/$name/bin/tarv" --version) || fail "the archive's tarv does not run"
+[[ $tool_version == "tarv $version" ]] || fail "the archive's tarv --version says [$tool_version]"
 
 # The Debian packages. Those of another architecture than the machine's take
 # their dependencies from that architecture's C library, and install on it.

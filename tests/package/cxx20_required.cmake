@@ -1,6 +1,7 @@
-# tarvlib.hpp compiled below C++20 must stop at once with an error that names
-# C++20, rather than with errors from deep inside the templates; at C++20 it
-# must compile. Inputs: COMPILER, INCLUDE_DIR, WORK_DIR.
+# tarvlib.hpp compiled below C++20 must stop at once with one error that names
+# C++20, and nothing else: no further errors from deep inside the templates,
+# and only the few lines a compiler takes to show one error. At C++20 it must
+# compile. Inputs: COMPILER, INCLUDE_DIR, WORK_DIR.
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(WRITE ${WORK_DIR}/includes_hpp.cpp "#include <tarvlib.hpp>\nint main() { return 0; }\n")
 foreach(standard 11 14 17 20)
@@ -15,6 +16,16 @@ foreach(standard 11 14 17 20)
     string(REGEX MATCH "error[^\n]*" first_error "${output}")
     if(NOT first_error MATCHES "tarvlib.hpp needs C\\+\\+20")
       message(FATAL_ERROR "-std=c++${standard}: the first error does not name C++20:\n${output}")
+    endif()
+    # gcc and clang both write "error:" once per error; the #error's own text
+    # does not hold that word followed by a colon.
+    string(REGEX MATCHALL "error:" errors "${output}")
+    list(LENGTH errors error_count)
+    string(REGEX MATCHALL "\n" lines "${output}")
+    list(LENGTH lines line_count)
+    if(NOT error_count EQUAL 1 OR line_count GREATER 8)
+      message(FATAL_ERROR "-std=c++${standard}: ${error_count} errors in ${line_count} lines, "
+        "want the one #error in a few lines:\n${output}")
     endif()
   elseif(NOT result EQUAL 0)
     message(FATAL_ERROR "tarvlib.hpp does not compile with -std=c++20:\n${output}")

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Reads the version resource back out of a built DLL, without Windows.
 
-    check_version.py DLL VERSION DESCRIPTION
+    check_version.py DLL VERSION DESCRIPTION LICENSE
 
 Walks the PE resource directory to the RT_VERSION entry, then the
 VS_VERSIONINFO tree inside it, and checks that the fixed file and product
 versions and the FileVersion, ProductVersion, ProductName, FileDescription
-and OriginalFilename strings all say what the project says."""
+and OriginalFilename strings all say what the project says, and that
+CompanyName and LegalCopyright say what LICENSE says: the holder of its
+"Copyright (c) YEAR HOLDER" line, and that line with the licence's name
+(LICENSE's first line)."""
+import re
 import struct
 import sys
 
@@ -83,7 +87,13 @@ def parse_block(data, offset):
 
 
 def main():
-    path, version, description = sys.argv[1:4]
+    path, version, description, license_path = sys.argv[1:5]
+    with open(license_path, encoding="utf-8") as f:
+        license_lines = f.read().splitlines()
+    copyright_lines = [line for line in license_lines if re.match(r"Copyright \(c\) [0-9, -]+ ", line)]
+    if len(copyright_lines) != 1:
+        fail(f"{license_path} has {len(copyright_lines)} copyright lines, not one")
+    holder = re.sub(r"^Copyright \(c\) [0-9, -]+ ", "", copyright_lines[0])
     with open(path, "rb") as f:
         image = f.read()
     block = resource_version_block(image)
@@ -111,11 +121,13 @@ def main():
         "ProductName": "tarvlib",
         "FileDescription": description,
         "OriginalFilename": "tarvlib.dll",
+        "CompanyName": holder,
+        "LegalCopyright": f"{copyright_lines[0]}, {license_lines[0]}",
     }
     wrong = {k: strings.get(k) for k, v in expected.items() if strings.get(k) != v}
     if wrong:
         fail(f"strings differ from {expected}: found {wrong}")
-    print(f"{path}: version {version}, {strings['FileDescription']!r}")
+    print(f"{path}: version {version}, {strings['FileDescription']!r}, {strings['LegalCopyright']!r}")
 
 
 main()
