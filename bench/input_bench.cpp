@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_stream.h"
+#include "scan_memory.h"
 #include "bench_cases.h"
 #include "tarvlib.h"
 

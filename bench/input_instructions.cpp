@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "memory_stream.h"
+#include "scan_memory.h"
 #include "bench_cases.h"
 #include "count_marker.h"
 #include "tarvlib.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "memory_stream.h"
+#include "scan_memory.h"
 #include "tarvlib.h"
 
 namespace {
