@@ -39,6 +39,24 @@ StrtodFunction runtime_strtod()
 #endif
 }
 
+// Either sign, then min_digits to min_digits + spread - 1 random digits with
+// a point anywhere among them (or none, at the end); after_point, when
+// given, takes how many digits follow the point.
+std::string random_mantissa(std::mt19937 &random, int min_digits, unsigned spread, int *after_point)
+{
+    std::string field = random() % 2 ? "-" : "";
+    int digits = min_digits + static_cast<int>(random() % spread);
+    int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+        if (d == point)
+            field += '.';
+        field += static_cast<char>('0' + random() % 10);
+    }
+    if (after_point)
+        *after_point = digits - point;
+    return field;
+}
+
 // Short decimals, the kind a shortcut might convert without strtod: up to
 // 19 digits, a point anywhere, an exponent or none, either sign.
 std::vector<std::string> short_decimals()
@@ -60,14 +78,7 @@ std::vector<std::string> short_decimals()
                                        "2208522071e17", "-93083181123e13", "7.68154008796e24"};
     std::mt19937 random(20261214);
     for (int i = 0; i < 4000; ++i) {
-        std::string field = random() % 2 ? "-" : "";
-        int digits = 1 + static_cast<int>(random() % 19);
-        int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
-        for (int d = 0; d < digits; ++d) {
-            if (d == point)
-                field += '.';
-            field += static_cast<char>('0' + random() % 10);
-        }
+        std::string field = random_mantissa(random, 1, 19, nullptr);
         if (random() % 3 == 0)
             field += "e" + std::to_string(static_cast<int>(random() % 51) - 25);
         fields.push_back(field);
@@ -90,15 +101,9 @@ std::vector<std::string> long_decimals()
                                        "1e-400", "-1e400", "0.000000000000000000000000000000000000000000001e330"};
     std::mt19937 random(20261215);
     for (int i = 0; i < 600; ++i) {
-        std::string field = random() % 2 ? "-" : "";
-        int digits = 20 + static_cast<int>(random() % 161);
-        int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
-        for (int d = 0; d < digits; ++d) {
-            if (d == point)
-                field += '.';
-            field += static_cast<char>('0' + random() % 10);
-        }
-        field += "e" + std::to_string(static_cast<int>(random() % 661) - 330 - (digits - point));
+        int after_point;
+        std::string field = random_mantissa(random, 20, 161, &after_point);
+        field += "e" + std::to_string(static_cast<int>(random() % 661) - 330 - after_point);
         fields.push_back(field);
     }
     return fields;
