@@ -352,9 +352,17 @@ __attribute__((noinline)) inline const char *ansi_find_percent_or_nul(const char
     constexpr uint32_t PERCENTS = ONES * static_cast<unsigned char>('%');
     const AliasingWord *word = reinterpret_cast<const AliasingWord *>(p - reinterpret_cast<uintptr_t>(p) % 4);
     for (;; ++word) {
-        const uint32_t found = ((*word - ONES) | ((*word ^ PERCENTS) - ONES)) & ~*word & HIGH_BITS;
-        if (found != 0)
-            return reinterpret_cast<const char *>(word) + __builtin_ctz(found) / 8;
+        const uint32_t value = *word;
+        const uint32_t borrows = ((value - ONES) | ((value ^ PERCENTS) - ONES)) & HIGH_BITS;
+        // Without the mask of the bytes below 0x80, the borrows also mark
+        // bytes from 0x81 up; a word of ASCII text, the usual literal, then
+        // takes two instructions fewer, and a marked word is tested again
+        // with the mask.
+        if (borrows != 0) {
+            const uint32_t found = borrows & ~value;
+            if (found != 0)
+                return reinterpret_cast<const char *>(word) + __builtin_ctz(found) / 8;
+        }
     }
 }
 #endif
