@@ -1,5 +1,7 @@
 // The sink's out-of-line writers: the block writer and the formatter slots'
 // door to the sink.
+#include <utility>
+
 #include "output/output_sink.h"
 
 namespace {
@@ -21,6 +23,25 @@ inline bool ansi_put_unsigned_bytes(PutCharFn sink, void *stream, const unsigned
     return true;
 }
 
+// The N bytes at bytes as values 0 to 255, with no loop between them;
+// false at the first refusal, else *next is the byte after them.
+template <size_t... I>
+__attribute__((always_inline)) inline bool ansi_put_unsigned_each(PutCharFn sink, void *stream,
+                                                                   const unsigned char *bytes,
+                                                                   std::index_sequence<I...>)
+{
+    return ((sink(bytes[I], stream) != -1) && ...);
+}
+
+template <size_t N>
+__attribute__((always_inline)) inline bool ansi_put_unsigned_group(PutCharFn sink, void *stream,
+                                                                    const unsigned char *bytes,
+                                                                    const unsigned char **next)
+{
+    *next = bytes + N;
+    return ansi_put_unsigned_each(sink, stream, bytes, std::make_index_sequence<N>());
+}
+
 } // namespace
 
 int ansi_fwrite(const void *p, uint32_t size, uint32_t count, void *stream, PutCharFn sink)
@@ -33,36 +54,26 @@ int ansi_fwrite(const void *p, uint32_t size, uint32_t count, void *stream, PutC
 bool ansi_put_block(OutputSink *out, const char *p, size_t n)
 {
     // What ansi_fwrite(p, 1, n, ...) does, without the call and its 32-bit
-    // count, and eight bytes a round: on i386 a call to the sink is six
-    // instructions, so a round's add and test weigh as much as a byte. As in
-    // ansi_put_bytes, the bytes are counted before they go, and the first
-    // zero to seven go by the bits of n, so that the loop keeps only its
-    // position and end beside the sink.
+    // count, and sixteen bytes a round: on i386 a call to the sink is six
+    // instructions, so a round's add and test weigh as much as half a byte.
+    // As in ansi_put_bytes, the bytes are counted before they go, and the
+    // first zero to fifteen go by the bits of n, so that the loop keeps only
+    // its position and end beside the sink.
     out->count += static_cast<int64_t>(n);
     PutCharFn sink = out->put;
     void *stream = out->stream;
     const unsigned char *bytes = reinterpret_cast<const unsigned char *>(p);
     const unsigned char *const end = bytes + n;
-    if (n & 1) {
-        if (sink(bytes[0], stream) == -1)
-            return false;
-        bytes += 1;
-    }
-    if (n & 2) {
-        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1)
-            return false;
-        bytes += 2;
-    }
-    if (n & 4) {
-        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
-            sink(bytes[3], stream) == -1)
-            return false;
-        bytes += 4;
-    }
-    for (; bytes != end; bytes += 8)
-        if (sink(bytes[0], stream) == -1 || sink(bytes[1], stream) == -1 || sink(bytes[2], stream) == -1 ||
-            sink(bytes[3], stream) == -1 || sink(bytes[4], stream) == -1 || sink(bytes[5], stream) == -1 ||
-            sink(bytes[6], stream) == -1 || sink(bytes[7], stream) == -1)
+    if ((n & 1) && !ansi_put_unsigned_group<1>(sink, stream, bytes, &bytes))
+        return false;
+    if ((n & 2) && !ansi_put_unsigned_group<2>(sink, stream, bytes, &bytes))
+        return false;
+    if ((n & 4) && !ansi_put_unsigned_group<4>(sink, stream, bytes, &bytes))
+        return false;
+    if ((n & 8) && !ansi_put_unsigned_group<8>(sink, stream, bytes, &bytes))
+        return false;
+    while (bytes != end)
+        if (!ansi_put_unsigned_group<16>(sink, stream, bytes, &bytes))
             return false;
     return true;
 }

@@ -248,6 +248,34 @@ TEST(BlockWriter, StopsAtTheFirstRefusal)
     EXPECT_EQ(ansi_fwrite(text, 1, 10, &accepting, recording_put), 10);
 }
 
+// The writer's block writer hands its first bytes over by the bits of the
+// length and the rest in whole rounds: every length up to several rounds,
+// each byte as 0 to 255 in order, the count, and a refusal at every
+// position ending it there.
+TEST(BlockWriter, EveryLengthAndEveryRefusal)
+{
+    unsigned char text[80];
+    for (int i = 0; i < 80; ++i)
+        text[i] = static_cast<unsigned char>(i % 2 ? 0x80 + i : 'A' + i % 26);
+    const char *bytes = reinterpret_cast<const char *>(text);
+    for (size_t length = 0; length <= 80; ++length) {
+        SCOPED_TRACE("length " + std::to_string(length));
+        RecordingSink sink;
+        OutputSink out{recording_put, &sink, 7};
+        EXPECT_TRUE(ansi_put_block(&out, bytes, length));
+        EXPECT_EQ(sink.chars, std::vector<int>(text, text + length));
+        EXPECT_EQ(out.count, static_cast<int64_t>(7 + length));
+        for (size_t k = 0; k < length; ++k) {
+            RecordingSink refusing;
+            refusing.refuse_at = static_cast<int>(k);
+            OutputSink refused{recording_put, &refusing, 0};
+            EXPECT_FALSE(ansi_put_block(&refused, bytes, length)) << "refused at " << k;
+            EXPECT_EQ(refusing.chars, std::vector<int>(text, text + k + 1)) << "refused at " << k;
+            EXPECT_FALSE(refusing.called_after_refusal) << "refused at " << k;
+        }
+    }
+}
+
 // One step as a row: its kind, its length in the format and the arguments
 // it takes, in order.
 struct StepRow {
