@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "output/output_format.h"
+#include "platform/export.h"
 
 struct OutputSink {
     PutCharFn put;
@@ -112,7 +113,7 @@ inline bool ansi_put_bytes(OutputSink *out, const char *p, size_t n)
 int ansi_fwrite(const void *p, uint32_t size, uint32_t count, void *stream, PutCharFn sink);
 
 // Text as ansi_fwrite writes it: bytes arrive as 0 to 255.
-bool ansi_put_block(OutputSink *out, const char *p, size_t n);
+TARV_INTERNAL bool ansi_put_block(OutputSink *out, const char *p, size_t n);
 
 // Long text goes to the sink as one block (ansi_put_block): a literal run of
 // more than LITERAL_BLOCK_ABOVE bytes, a string of STRING_BLOCK_FROM bytes
@@ -137,10 +138,10 @@ inline bool ansi_put_string(OutputSink *out, const char *p, size_t n)
 }
 
 // Runs a formatter on the call's sink; an empty slot writes nothing.
-bool ansi_put_formatted(OutputSink *out, ConversionFormatter formatter, const ConversionSpec *spec,
+TARV_INTERNAL bool ansi_put_formatted(OutputSink *out, ConversionFormatter formatter, const ConversionSpec *spec,
                         va_list *args);
 
 // The conversions the writer carries out itself. Each takes its argument
 // from *args and writes through out.
-bool ansi_convert_char(OutputSink *out, const ConversionSpec *spec, va_list *args);
-void ansi_store_count(const OutputSink *out, const ConversionSpec *spec, va_list *args);
+TARV_INTERNAL bool ansi_convert_char(OutputSink *out, const ConversionSpec *spec, va_list *args);
+TARV_INTERNAL void ansi_store_count(const OutputSink *out, const ConversionSpec *spec, va_list *args);
