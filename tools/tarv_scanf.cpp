@@ -190,15 +190,11 @@ struct PlainConversions {
     std::vector<ConversionText> *conversions;
 
     bool directive(const ScanStep &) const { return true; }
-    bool conversion(const ScanStep &step, const char **next) const
+    bool conversion(const ScanStep &step) const
     {
         conversions->push_back({static_cast<size_t>(step.start - format), static_cast<size_t>(step.next - format),
                                 (step.row.flags & SCAN_SKIPS_SPACE) != 0, step.row.kind == CONVERT_FLOAT});
-        if (step.row.kind != CONVERT_SET)
-            return true;
-        ScanSet set;
-        *next = ansi_parse_scanset(*next, &set);
-        return *next != nullptr;
+        return true;
     }
     void end(const ScanStep &) const {}
 };
@@ -274,16 +270,11 @@ void print_integer(const ScanStep &step, const unsigned char *bytes)
         std::printf("%llu", bits);
 }
 
-// The specification as the format spells it, a scanset up to its ']'.
+// The specification as the format spells it, a scanset up to its ']' (an
+// unclosed one up to its '[').
 std::string written_as(const ScanStep &step)
 {
-    const char *end = step.next;
-    if (step.row.kind == CONVERT_SET) {
-        ScanSet set;
-        if (const char *after = ansi_parse_scanset(end, &set))
-            end = after;
-    }
-    return std::string(step.start, end);
+    return std::string(step.start, step.next ? step.next : step.set->members);
 }
 
 void print_value(const ScanStep &step, const unsigned char *bytes, size_t stored)
