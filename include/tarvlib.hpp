@@ -642,7 +642,7 @@ struct ScanCheckWalk {
     constexpr bool conversion(const ScanStep &step)
     {
         const char conversion = static_cast<char>(step.spec.conversion);
-        if (step.set) {
+        if (step.row.kind == CONVERT_SET) {
             // At the end of the input the reader walks the set's bytes as
             // directives: from a '%' on they could take destinations.
             const char *members = step.set->members;

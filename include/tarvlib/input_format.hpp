@@ -407,9 +407,9 @@ struct ScanStep {
     // Where the walk goes on; nullptr after a '[' whose set has no ']', where
     // the walk stops once its handler has seen the step.
     const char *next;
-    // A '[' conversion's set, read by the reading into the walk's own
-    // storage, valid while the handler has the step; nullptr for the others.
-    // set->members is the set's first byte.
+    // The walk's storage for a set, which holds a '[' conversion's set, read
+    // by the reading, while the handler has the step (set->members is the
+    // set's first byte); it means nothing for the other steps.
     ScanSet *set;
 };
 
@@ -427,16 +427,16 @@ constexpr bool ansi_is_ascii_literal(unsigned char byte)
 }
 
 // Reads the step that starts at p; a '[' conversion's set is read into
-// *set, which the step then points to. Every member of the step is written
+// *set, which the step points to. Every member of the step is written
 // once: a conversion's specification by its parse, the others' as zeros.
 // The step is not cleared first, as most steps of most formats are
 // conversions.
 template <class Bytes>
-constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes, ScanSet *set)
+[[gnu::always_inline]] constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes, ScanSet *set)
 {
     ScanStep step;
     step.start = p;
-    step.set = nullptr;
+    step.set = set;
     unsigned char byte = static_cast<unsigned char>(*p);
     if (byte == '%') {
         step.next = ansi_parse_scan_spec(p + 1, &step.spec);
@@ -447,10 +447,8 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes, ScanSe
         }
         step.kind = SCAN_STEP_CONVERSION;
         step.row = ansi_scan_conversion(step.spec.conversion);
-        if (step.row.kind == CONVERT_SET) {
-            step.set = set;
+        if (step.row.kind == CONVERT_SET)
             step.next = ansi_parse_scanset(step.next, set);
-        }
         return step;
     }
     step.row = {};
@@ -565,7 +563,7 @@ constexpr bool ansi_takes_at_end(const ScanStep &step)
 //       a conversion that acts at the end of the input: false stops.
 // One step: returns where the end mode goes on, or nullptr once it is over.
 template <class Handler>
-constexpr const char *ansi_scan_step_at_end(const ScanStep &step, Handler &handler)
+[[gnu::always_inline]] constexpr const char *ansi_scan_step_at_end(const ScanStep &step, Handler &handler)
 {
     if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED) {
         handler.end(step);
@@ -577,16 +575,24 @@ constexpr const char *ansi_scan_step_at_end(const ScanStep &step, Handler &handl
     }
     if (ansi_acts_at_end(step) && !handler.conversion_at_end(step))
         return nullptr;
-    return step.set ? step.set->members : step.next;
+    return step.row.kind == CONVERT_SET ? step.set->members : step.next;
+}
+
+// The reading of a step out of line, for the end mode, which a call meets
+// at most once: the walk keeps the reading inlined in its own loop alone.
+template <class Bytes>
+[[gnu::noinline]] constexpr ScanStep ansi_read_scan_step_apart(const char *p, const Bytes &bytes, ScanSet *set)
+{
+    return ansi_read_scan_step(p, bytes, set);
 }
 
 // The end mode from the step at p on, to the end of the call.
 template <class Bytes, class Handler>
-constexpr void ansi_walk_scan_at_end(const char *p, const Bytes &bytes, Handler &handler)
+[[gnu::always_inline]] constexpr void ansi_walk_scan_at_end(const char *p, const Bytes &bytes, Handler &handler)
 {
     ScanSet set;
     while (p)
-        p = ansi_scan_step_at_end(ansi_read_scan_step(p, bytes, &set), handler);
+        p = ansi_scan_step_at_end(ansi_read_scan_step_apart(p, bytes, &set), handler);
 }
 
 // ---------------------------------------------------------------- the walk
@@ -602,7 +608,8 @@ constexpr void ansi_walk_scan_at_end(const char *p, const Bytes &bytes, Handler 
 //   bool conversion(const ScanStep &step)   or
 //   ScanGoesOn conversion(const ScanStep &step)
 //       a conversion, a '[' with its set read; the walk goes on at
-//       step.next, and stops after a set that has no ']'. A handler that
+//       step.next (a handler that answers with ScanGoesOn answers
+//       SCAN_STOPS at a set that has no ']', where there is none). A handler that
 //       returns SCAN_GOES_TO_END found the input at its end as the
 //       conversion starts (or, for a number, as nothing but its sign was
 //       read): the walk then runs the conversion and the rest of the call in
@@ -641,20 +648,17 @@ enum ScanGoesOn : unsigned char {
     SCAN_GOES_TO_END,  // the input has ended: the walk's end mode
 };
 
-// A conversion step of the walk: true when the walk goes on at step.next.
-template <class Bytes, class Handler>
-[[gnu::always_inline]] constexpr bool ansi_walk_conversion(const ScanStep &step, const Bytes &bytes, Handler &handler)
+// A conversion step of the walk, as the handler answers it: a handler that
+// answers with a bool never meets the end of the input, and the walk stops
+// after a set without its ']' once it has seen it; one that answers with
+// ScanGoesOn stops there itself.
+template <class Handler>
+[[gnu::always_inline]] constexpr ScanGoesOn ansi_walk_conversion(const ScanStep &step, Handler &handler)
 {
-    const auto taken = handler.conversion(step);
-    if constexpr (std::is_same_v<std::remove_const_t<decltype(taken)>, bool>) {
-        return taken && step.next != nullptr;
-    } else {
-        if (__builtin_expect(taken == SCAN_GOES_ON, 1))
-            return step.next != nullptr;
-        if (taken == SCAN_GOES_TO_END)
-            ansi_walk_scan_at_end(ansi_scan_step_at_end(step, handler), bytes, handler);
-        return false;
-    }
+    if constexpr (std::is_same_v<decltype(handler.conversion(step)), bool>)
+        return handler.conversion(step) && step.next ? SCAN_GOES_ON : SCAN_STOPS;
+    else
+        return handler.conversion(step);
 }
 
 template <class Bytes, class Handler>
@@ -673,17 +677,17 @@ template <class Bytes, class Handler>
                 }
                 if (taken == SCAN_BARE_STOPS)
                     return;
-                if (taken == SCAN_BARE_INPUT_ENDED) {
-                    if constexpr (requires { handler.input_ended(ansi_bare_scan_step(p, row)); })
-                        ansi_walk_scan_at_end(ansi_scan_step_at_end(ansi_bare_scan_step(p, row), handler), bytes,
-                                              handler);
-                    return;
-                }
+                if (taken == SCAN_BARE_INPUT_ENDED) [[unlikely]]
+                    break;
             } else if (row.bare != SCAN_BARE_NONE) {
-                if (!ansi_walk_conversion(ansi_bare_scan_step(p, row), bytes, handler))
+                const ScanGoesOn goes = ansi_walk_conversion(ansi_bare_scan_step(p, row), handler);
+                if (goes == SCAN_GOES_ON) {
+                    p += 2;
+                    continue;
+                }
+                if (goes == SCAN_STOPS)
                     return;
-                p += 2;
-                continue;
+                break;  // SCAN_GOES_TO_END
             }
         } else if (ansi_is_ascii_literal(byte)) {
             bool goes_on;
@@ -716,10 +720,25 @@ template <class Bytes, class Handler>
             handler.end(step);
             return;
         }
-        if (step.kind == SCAN_STEP_CONVERSION ? !ansi_walk_conversion(step, bytes, handler) : !handler.directive(step))
+        if (step.kind != SCAN_STEP_CONVERSION) {
+            if (!handler.directive(step))
+                return;
+            p = step.next;
+            continue;
+        }
+        const ScanGoesOn goes = ansi_walk_conversion(step, handler);
+        if (goes == SCAN_GOES_ON) {
+            p = step.next;
+            continue;
+        }
+        if (goes != SCAN_GOES_TO_END) [[likely]]
             return;
-        p = step.next;
+        break;
     }
+    // The input has ended as the conversion at p starts: the end mode takes
+    // the call from that conversion on, reading it again.
+    if constexpr (requires(const ScanStep &step) { handler.input_ended(step); })
+        ansi_walk_scan_at_end(p, bytes, handler);
 }
 
 // The walk one step at a time, for a caller that follows several readings
@@ -815,7 +834,7 @@ struct DestinationWalk {
             return SCAN_GOES_TO_END;
         if (ansi_destination_kind(step) != 0 && !(*visit)(destination++, step))
             return SCAN_STOPS;
-        return SCAN_GOES_ON;
+        return step.next ? SCAN_GOES_ON : SCAN_STOPS;
     }
     constexpr bool conversion_at_end(const ScanStep &step)
     {
@@ -895,7 +914,7 @@ struct EveryDestinationWalk {
         fewest += end_takes;
         taken += plain_takes;
         run = ansi_goes_on_at_end(step);
-        if (!step.set)
+        if (step.row.kind != CONVERT_SET)
             return true;
         // The walks at the end go into the set's bytes, in the end mode,
         // and none of them arrives at the next step.

@@ -190,7 +190,7 @@ struct LibraryScan {
     }
 };
 
-int ansi_scan(ScanCall *call, const char *format)
+[[gnu::always_inline]] inline int ansi_scan(ScanCall *call, const char *format)
 {
     LibraryScan scan{call, 0};
     ansi_walk_scan_format(format, LocaleFormatBytes{}, scan);

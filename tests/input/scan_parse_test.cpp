@@ -346,10 +346,8 @@ std::string steps_of(const char *format, bool utf8_pairs)
         case SCAN_STEP_MULTIBYTE: text += "M" + std::to_string(step.next - step.start); break;
         case SCAN_STEP_CONVERSION:
             text += "C" + std::string(1, static_cast<char>(step.spec.conversion));
-            if (step.spec.conversion != '[') {
-                EXPECT_EQ(step.set, nullptr);
+            if (step.spec.conversion != '[')
                 break;
-            }
             EXPECT_EQ(step.set, &set);
             if (!step.next)
                 return text + "(open:" + set.members + ")";
