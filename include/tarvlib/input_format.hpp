@@ -300,8 +300,10 @@ struct ScanSet {
 };
 
 // set is the byte after the '['. Returns the byte after the closing ']',
-// or nullptr when the format ends before one. Only the reading of a step
-// (ansi_read_scan_step) reads a set.
+// or nullptr when the format ends before one; such a set accepts nothing,
+// so that a reader that tries it fails at its first character without a
+// test of its own. Only the reading of a step (ansi_read_scan_step) reads a
+// set.
 constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
 {
     const char *p = set;
@@ -366,8 +368,11 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
 
     for (;; ++p) {
         unsigned char byte = static_cast<unsigned char>(*p);
-        if (byte == '\0')
+        if (byte == '\0') {
+            for (bool &accepted : scanset->accepts)
+                accepted = false;
             return nullptr;
+        }
         if (byte == ']')
             break;
         // A range adds the bytes strictly between its ends, then its upper

@@ -66,9 +66,12 @@ inline bool ansi_skip_format_space(ScanCall *call, int *result)
 inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step)
 {
     ScanInput *input = &call->input;
-    const ScanSpec *spec = &step.spec;
-    // The row by value, so that it need not be read back from the step after
-    // the white-space skip.
+    // The specification and the row by value: the conversions out of line
+    // take the address of the specification alone, so that the step itself
+    // stays out of memory, and the row need not be read back after the
+    // white-space skip.
+    const ScanSpec spec_copy = step.spec;
+    const ScanSpec *spec = &spec_copy;
     const ScanConversion row = step.row;
     if (row.flags & SCAN_SKIPS_SPACE)
         ansi_skip_input_space(input);
@@ -87,7 +90,7 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step)
     case CONVERT_FLOAT: return ansi_scan_float(call, spec);
     case CONVERT_CHARS: return ansi_scan_chars(call, spec);
     case CONVERT_WORD: return ansi_scan_word(call, spec);
-    case CONVERT_SET: return ansi_scan_set(call, step);
+    case CONVERT_SET: return ansi_scan_set(call, spec, step.set);
     case CONVERT_COUNT: return ansi_scan_count(call, spec);
     default: break;  // an unknown byte: only the white-space skip happens
     }

@@ -51,19 +51,16 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
     return SCAN_NEXT_DIRECTIVE;
 }
 
-// The walk has found a character at the lookahead (ansi_convert); step is
-// the '[' with its set, which the set's field may change.
-[[gnu::always_inline]] inline ScanOutcome ansi_scan_set(ScanCall *call, const ScanStep &step)
+// The walk has found a character at the lookahead (ansi_convert); scanset
+// is the set the walk read, which the set's field may change.
+[[gnu::always_inline]] inline ScanOutcome ansi_scan_set(ScanCall *call, const ScanSpec *spec, ScanSet *set)
 {
     ScanInput *input = &call->input;
     char *destination;
-    if (!ansi_take_destination(call, &step.spec, &destination))
+    if (!ansi_take_destination(call, spec, &destination))
         return SCAN_FAILURE;
-    // A set without its ']'.
-    if (!step.next)
-        return SCAN_FAILURE;
-
-    ScanSet &scanset = *step.set;
+    // A set without its ']' accepts nothing, and fails here too.
+    ScanSet &scanset = *set;
     if (!scanset.accepts[input->lookahead & 0xFF])
         return SCAN_FAILURE;
     // The end of the input, -1, shares its low byte with 0xFF: the table
@@ -71,7 +68,7 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
     const bool takes_ff = scanset.accepts[0xFF];
     scanset.accepts[0xFF] = false;
     const bool *accepts = scanset.accepts;
-    ansi_take_text<true>(call, &step.spec, destination, [accepts, takes_ff](int ch) {
+    ansi_take_text<true>(call, spec, destination, [accepts, takes_ff](int ch) {
         return accepts[ch & 0xFF] || (takes_ff && static_cast<signed char>(ch) == -1 && ch != -1);
     });
     return SCAN_NEXT_DIRECTIVE;
