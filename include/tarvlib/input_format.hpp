@@ -441,7 +441,10 @@ template <class Bytes>
 {
     ScanStep step;
     step.start = p;
-    step.set = set;
+    // Only a '[' step's set means anything; while compiling every member
+    // of a step is written, as a copy may not read one that is not.
+    if (std::is_constant_evaluated())
+        step.set = nullptr;
     unsigned char byte = static_cast<unsigned char>(*p);
     if (byte == '%') {
         step.next = ansi_parse_scan_spec(p + 1, &step.spec);
@@ -452,8 +455,10 @@ template <class Bytes>
         }
         step.kind = SCAN_STEP_CONVERSION;
         step.row = ansi_scan_conversion(step.spec.conversion);
-        if (step.row.kind == CONVERT_SET)
+        if (step.row.kind == CONVERT_SET) {
+            step.set = set;
             step.next = ansi_parse_scanset(step.next, set);
+        }
         return step;
     }
     step.row = {};
@@ -669,7 +674,6 @@ template <class Handler>
 template <class Bytes, class Handler>
 [[gnu::always_inline]] constexpr void ansi_walk_scan_format(const char *p, const Bytes &bytes, Handler &handler)
 {
-    ScanSet set;  // a '[' step's set
     for (;;) {
         const unsigned char byte = static_cast<unsigned char>(*p);
         if (byte == '%') {
@@ -720,6 +724,7 @@ template <class Bytes, class Handler>
             handler.end(end);
             return;
         }
+        ScanSet set;  // a '[' step's set
         const ScanStep step = ansi_read_scan_step(p, bytes, &set);
         if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED) {
             handler.end(step);

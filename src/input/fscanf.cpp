@@ -66,12 +66,9 @@ inline bool ansi_skip_format_space(ScanCall *call, int *result)
 inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step)
 {
     ScanInput *input = &call->input;
-    // The specification and the row by value: the conversions out of line
-    // take the address of the specification alone, so that the step itself
-    // stays out of memory, and the row need not be read back after the
-    // white-space skip.
-    const ScanSpec spec_copy = step.spec;
-    const ScanSpec *spec = &spec_copy;
+    const ScanSpec *spec = &step.spec;
+    // The row by value, so that it need not be read back from the step after
+    // the white-space skip.
     const ScanConversion row = step.row;
     if (row.flags & SCAN_SKIPS_SPACE)
         ansi_skip_input_space(input);
@@ -128,7 +125,7 @@ struct LibraryScan {
         if (row.bare == SCAN_BARE_INTEGER) {
             constexpr ScanSpec spec = ansi_bare_scan_spec('d');
             ansi_skip_input_space(&call->input);
-            if (call->input.lookahead == -1)
+            if (__builtin_expect(call->input.lookahead == -1, 0))
                 return SCAN_BARE_INPUT_ENDED;
             // The base is looked up again from the format after the skip,
             // rather than kept in a register through the skip's loop.
@@ -136,7 +133,7 @@ struct LibraryScan {
         } else if (row.bare == SCAN_BARE_WORD) {
             constexpr ScanSpec spec = ansi_bare_scan_spec('s');
             ansi_skip_input_space(&call->input);
-            if (call->input.lookahead == -1)
+            if (__builtin_expect(call->input.lookahead == -1, 0))
                 return SCAN_BARE_INPUT_ENDED;
             outcome = ansi_scan_word(call, &spec);
         } else {
