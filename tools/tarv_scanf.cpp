@@ -216,60 +216,89 @@ Call run_scan(StdinRead *input, size_t room, const char *format, const std::vect
 // least its terminator, a number its value), and from the end on only 'n'
 // stores in the destinations the others still take. Stores come in the
 // order of the destinations, so the call stored this pattern up to where it
-// stopped. Ends that predict what the call stored name every stored
-// destination alike: they differ only over conversions that store nothing
-// on the plain walk either ('%*d', say, or 'n' itself).
-// The walk's handler that predicts those stores, for the call that meets
-// the end at the conversion numbered end_at: true for each destination the
-// call stores in, false for one it takes and leaves alone.
-struct PredictedStores {
-    int end_at;
-    std::vector<bool> stores;
-    int conversions = 0;
+// stopped. Each conversion but 'n' that stored on the plain walk counts in
+// the call's result, and none does from the end on, so an end must also
+// predict the result. Ends that predict both name every stored destination
+// alike: a destination one names after the end ('n') and another before it
+// is one the other's plain walk gave to an 'n' too.
+//
+// What the end mode predicts from one conversion on, against what the call
+// stored: next is the first destination the mode takes.
+struct StoresAtEnd {
+    const std::vector<size_t> *stored;
+    size_t stored_count;
+    size_t next;
+    bool agrees = true;
 
-    bool directive(const ScanStep &) const { return true; }
-    ScanGoesOn conversion(const ScanStep &step)
-    {
-        if (conversions++ == end_at)
-            return SCAN_GOES_TO_END;
-        if (ansi_destination_kind(step) != 0)
-            stores.push_back(true);
-        return step.next ? SCAN_GOES_ON : SCAN_STOPS;
-    }
     bool conversion_at_end(const ScanStep &step)
     {
-        if (ansi_takes_at_end(step))
-            stores.push_back(ansi_destination_kind(step) == DESTINATION_COUNT);
-        return stores.size() <= MAX_DESTINATIONS;
+        if (!ansi_takes_at_end(step))
+            return true;
+        if (next < stored_count && ((*stored)[next] != 0) != (ansi_destination_kind(step) == DESTINATION_COUNT))
+            agrees = false;
+        ++next;
+        // Past the destinations the call stored, nothing more can disagree.
+        return agrees && next < stored_count;
     }
     void input_ended(const ScanStep &) const {}
     void end(const ScanStep &) const {}
 };
 
-int conversion_at_end(const char *format, const std::vector<size_t> &stored)
+// The plain walk, trying each conversion as the one that met the end: the
+// plain part of each prediction is what the walk has taken so far, and the
+// rest is the end mode's from that conversion. A conversion that takes no
+// destination either way and is no set predicts what the next one does, and
+// is passed over.
+struct EndSearch {
+    const std::vector<size_t> *stored;
+    size_t stored_count;
+    int assigned;             // the call's assigned count
+    size_t taken = 0;         // the plain walk's destinations so far
+    bool plain_agrees = true; // ... all stored in, as far as the call stored
+    int plain_assigned = 0;   // ... those of them a conversion but 'n' stored
+    int conversions = 0;
+    int found = -1;
+
+    bool directive(const ScanStep &) const { return true; }
+    bool conversion(const ScanStep &step)
+    {
+        const int number = conversions++;
+        const bool takes = ansi_destination_kind(step) != 0;
+        if (!plain_agrees)
+            return false;
+        if (plain_assigned == assigned && (takes || ansi_takes_at_end(step) || step.row.kind == CONVERT_SET)) {
+            StoresAtEnd at_end{stored, stored_count, taken};
+            if (at_end.next < stored_count)
+                ansi_walk_scan_at_end(ansi_scan_step_at_end(step, at_end), LocaleFormatBytes{}, at_end);
+            if (at_end.agrees && at_end.next >= stored_count) {
+                found = number;
+                return false;
+            }
+        }
+        if (takes) {
+            if (taken < stored_count) {
+                if ((*stored)[taken] == 0)
+                    plain_agrees = false;
+                plain_assigned += ansi_destination_kind(step) != DESTINATION_COUNT;
+            }
+            ++taken;
+        }
+        return true;
+    }
+    void end(const ScanStep &) const {}
+};
+
+int conversion_at_end(const char *format, const std::vector<size_t> &stored, int result)
 {
     size_t stored_count = 0;  // up to the last destination stored in
     for (size_t i = 0; i < stored.size(); ++i)
         if (stored[i] != 0)
             stored_count = i + 1;
-    auto agrees = [&](const std::vector<bool> &stores) {
-        if (stores.size() < stored_count)
-            return false;
-        for (size_t i = 0; i < stored_count; ++i)
-            if (stores[i] != (stored[i] != 0))
-                return false;
-        return true;
-    };
-    for (int end_at = 0;; ++end_at) {
-        PredictedStores walk{end_at};
-        ansi_walk_scan_format(format, LocaleFormatBytes{}, walk);
-        // The walk ran out of conversions before end_at: the call met the
-        // end after its last one, or inside a field.
-        if (walk.conversions <= end_at)
-            return -1;
-        if (agrees(walk.stores))
-            return end_at;
-    }
+    EndSearch search{&stored, stored_count, result < 0 ? 0 : result};
+    ansi_walk_scan_format(format, LocaleFormatBytes{}, search);
+    // No conversion met it: the call met the end after its last one, or
+    // inside a field.
+    return search.found;
 }
 
 template <class T>
@@ -454,7 +483,7 @@ int tarv_command_scanf(int argc, char **argv)
 
     // Which conversion took each destination depends on where the input
     // ended: walk the call that really happened.
-    int end_at = call.ended ? conversion_at_end(format, stored) : -1;
+    int end_at = call.ended ? conversion_at_end(format, stored, call.result) : -1;
     std::printf("result %d\n", call.result);
     tarv_output_failed();
     ansi_walk_destinations(format, bytes, end_at, [&](int i, const ScanStep &step) {
