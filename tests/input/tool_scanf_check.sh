@@ -139,7 +139,9 @@ if ((${#tool[@]} == 1)) && [[ -x /usr/bin/time ]]; then
     /usr/bin/time -f '%M' -o "$work/peak" timeout 60 bash -c '"$@" < <(tr "\0" 0 </dev/zero)' _ \
         "${tool[@]}" scanf '%d' >/dev/null 2>&1
     peak_kb=$(tail -1 "$work/peak")
-    if ((peak_kb > 16000)); then
+    # (Room for a sanitizer's own memory; a tool that keeps what it reads
+    # passes this within the first second.)
+    if ((peak_kb > 64000)); then
         echo "FAIL memory: peak ${peak_kb} KB for an endless input"
         failures=$((failures + 1))
     fi
