@@ -639,22 +639,19 @@ struct ScanCheckWalk {
     FormatCheck check{};
 
     constexpr bool directive(const ScanStep &) const { return true; }
-    constexpr bool conversion(const ScanStep &step, const char **next)
+    constexpr bool conversion(const ScanStep &step)
     {
         const char conversion = static_cast<char>(step.spec.conversion);
         if (step.row.kind == CONVERT_SET) {
             // At the end of the input the reader walks the set's bytes as
             // directives: from a '%' on they could take destinations.
-            const char *set_start = *next;
-            if (*set_start == '%')
+            const char *members = step.set->members;
+            if (*members == '%')
                 return fail({Problem::ScansetStartsWithPercent});
-            ScanSet set{};
-            const char *after = ansi_parse_scanset(set_start, &set);
-            if (!after)
+            if (!step.next)
                 return fail({Problem::UnclosedScanset});
-            if (after == set_start + (*set_start == '^' ? 2 : 1))
+            if (step.next == members + (*members == '^' ? 2 : 1))
                 return fail({Problem::EmptyScanset});
-            *next = after;
         }
         ArgumentKind kind{};
         if (!scan_kind(step, &kind))
@@ -733,12 +730,11 @@ struct ScanCheckReading {
         late.directive(step);
         return plain.directive(step);
     }
-    constexpr bool conversion(const ScanStep &step, const char **next)
+    constexpr bool conversion(const ScanStep &step)
     {
-        const char *set = *next;
-        if (!plain.conversion(step, next))
+        if (!plain.conversion(step))
             return false;
-        if (!late_over && !late.conversion(step, &set))
+        if (!late_over && !late.conversion(step))
             late_over = true;
         return true;
     }

@@ -3,14 +3,19 @@
 // (its conversion as written in the format, and the value), and with --rest
 // what the stream still holds.
 //
-// Standard input is read whole first and then served through a host stream
-// with one pushed-back character. The destinations come from the reader's
-// own reading of the format: every destination any call with this format
-// could take, each as large as the largest conversion that could take it,
-// where a text field without a width is bounded by the input's length. The
-// areas are reserved zeroed and only the bytes the call stores, and a short
-// stretch after them, are ever written, so memory stays near the size of
-// the input whatever the number of conversions.
+// Standard input is read as the call asks for it, and what was read is kept
+// so that the tool's further calls read the same characters again; it is
+// served through a host stream with one pushed-back character. A call may
+// read no further than a room that doubles until the call fits in it, so
+// memory follows what the call reads, not what standard input holds: an
+// endless input is read only as far as the format takes it. The
+// destinations come from the reader's own reading of the format: every
+// destination any call with this format could take, each as large as the
+// largest conversion that could take it, where a text field without a width
+// is bounded by that room. The areas are reserved zeroed and only the bytes
+// the call stores, and a short stretch after them, are ever written, so
+// memory stays near the size of what was read whatever the number of
+// conversions.
 #include <algorithm>
 #include <clocale>
 #include <cstdarg>
@@ -36,6 +41,7 @@ namespace {
 using tarv::detail::ansi_destination_bytes;
 using tarv::detail::ansi_destination_kind;
 using tarv::detail::ansi_every_destination;
+using tarv::detail::ansi_takes_at_end;
 using tarv::detail::ansi_walk_destinations;
 using namespace tarv::detail;  // the DESTINATION_ kinds
 
@@ -44,7 +50,7 @@ constexpr size_t SLACK = 16;
 
 const char HELP[] =
     "usage: tarv scanf [--rest] [--] FORMAT\n"
-    "Reads standard input whole, scans it with FORMAT and prints the result,\n"
+    "Scans standard input with FORMAT and prints the result,\n"
     "then each destination the call stored (its conversion and its value).\n"
     "  --rest   also print what the input still holds after the call\n"
     "The input's bytes reach the reader as signed char values (0x80 to 0xFE\n"
@@ -58,12 +64,36 @@ const char HELP[] =
 
 const option LONG_OPTIONS[] = {{"rest", no_argument, nullptr, 'r'}, {}};
 
-// The standard input, read whole, as the library's source.
+// What has been read of standard input so far.
+struct StdinRead {
+    std::string bytes;
+    bool at_end = false;  // standard input has no more
+};
+
+// Reads one more chunk of standard input: false at its end.
+bool read_more(StdinRead *read)
+{
+    if (read->at_end)
+        return false;
+    char chunk[65536];
+    size_t n = std::fread(chunk, 1, sizeof chunk, stdin);
+    if (n == 0) {
+        read->at_end = true;
+        return false;
+    }
+    read->bytes.append(chunk, n);
+    return true;
+}
+
+// Standard input as the library's source, for one call: it reads no further
+// than room characters, and finds the end there.
 struct StdinText {
-    const std::string *text;
+    StdinRead *read;
+    size_t room;
     size_t next;
-    int pending;  // -1: none
-    bool ended;   // the reader has returned -1
+    int pending;      // -1: none
+    bool ended;       // the reader has returned -1
+    bool out_of_room; // ... because the room was used up
 };
 
 int stdin_text_get(void *stream, int)
@@ -74,11 +104,15 @@ int stdin_text_get(void *stream, int)
         s->pending = -1;
         return ch;
     }
-    if (s->next == s->text->size()) {
+    if (s->next == s->read->bytes.size() && !read_more(s->read)) {
         s->ended = true;
         return -1;
     }
-    unsigned char byte = static_cast<unsigned char>((*s->text)[s->next++]);
+    if (s->next == s->room) {
+        s->ended = s->out_of_room = true;
+        return -1;
+    }
+    unsigned char byte = static_cast<unsigned char>(s->read->bytes[s->next++]);
     return byte == 0xFF ? 0xFF : static_cast<signed char>(byte);
 }
 
@@ -158,12 +192,12 @@ struct Call {
     StdinText stream;
 };
 
-Call run_scan(const std::string &input, const char *format, const std::vector<Area> &areas)
+Call run_scan(StdinRead *input, size_t room, const char *format, const std::vector<Area> &areas)
 {
     void *p[MAX_DESTINATIONS];
     for (int i = 0; i < MAX_DESTINATIONS; ++i)
         p[i] = areas[static_cast<size_t>(i)].bytes;
-    Call call{0, false, {&input, 0, -1, false}};
+    Call call{0, false, {input, room, 0, -1, false, false}};
     call.result = scan_with(&call.stream, format, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9],
                             p[10], p[11], p[12], p[13], p[14], p[15], p[16], p[17], p[18], p[19], p[20], p[21],
                             p[22], p[23], p[24], p[25], p[26], p[27], p[28], p[29], p[30], p[31], p[32], p[33],
@@ -175,72 +209,96 @@ Call run_scan(const std::string &input, const char *format, const std::vector<Ar
     return call;
 }
 
-// Each conversion on the format's plain walk: where it starts and ends,
-// whether the walk skips input white space before it, and whether it reads
-// a floating-point number.
-struct ConversionText {
-    size_t start, end;
-    bool skips_space;
-    bool floating;
+// The conversion at which the call found the input at its end (from 0, on
+// the plain walk), or -1, learnt from the walk's end mode and what the call
+// stored. Each end the walk may meet predicts which destinations a call
+// stores: a conversion before the end stores in its own (a text field at
+// least its terminator, a number its value), and from the end on only 'n'
+// stores in the destinations the others still take. Stores come in the
+// order of the destinations, so the call stored this pattern up to where it
+// stopped. Each conversion but 'n' that stored on the plain walk counts in
+// the call's result, and none does from the end on, so an end must also
+// predict the result. Ends that predict both name every stored destination
+// alike: a destination one names after the end ('n') and another before it
+// is one the other's plain walk gave to an 'n' too.
+//
+// What the end mode predicts from one conversion on, against what the call
+// stored: next is the first destination the mode takes.
+struct StoresAtEnd {
+    const std::vector<size_t> *stored;
+    size_t stored_count;
+    size_t next;
+    bool agrees = true;
+
+    bool conversion_at_end(const ScanStep &step)
+    {
+        if (!ansi_takes_at_end(step))
+            return true;
+        if (next < stored_count && ((*stored)[next] != 0) != (ansi_destination_kind(step) == DESTINATION_COUNT))
+            agrees = false;
+        ++next;
+        // Past the destinations the call stored, nothing more can disagree.
+        return agrees && next < stored_count;
+    }
+    void input_ended(const ScanStep &) const {}
+    void end(const ScanStep &) const {}
 };
 
-// The tool's handler of the reader's walk: the plain walk's conversions.
-struct PlainConversions {
-    const char *format;
-    std::vector<ConversionText> *conversions;
+// The plain walk, trying each conversion as the one that met the end: the
+// plain part of each prediction is what the walk has taken so far, and the
+// rest is the end mode's from that conversion. A conversion that takes no
+// destination either way and is no set predicts what the next one does, and
+// is passed over.
+struct EndSearch {
+    const std::vector<size_t> *stored;
+    size_t stored_count;
+    int assigned;             // the call's assigned count
+    size_t taken = 0;         // the plain walk's destinations so far
+    bool plain_agrees = true; // ... all stored in, as far as the call stored
+    int plain_assigned = 0;   // ... those of them a conversion but 'n' stored
+    int conversions = 0;
+    int found = -1;
 
     bool directive(const ScanStep &) const { return true; }
-    bool conversion(const ScanStep &step, const char **next) const
+    bool conversion(const ScanStep &step)
     {
-        conversions->push_back({static_cast<size_t>(step.start - format), static_cast<size_t>(step.next - format),
-                                (step.row.flags & SCAN_SKIPS_SPACE) != 0, step.row.kind == CONVERT_FLOAT});
-        if (step.row.kind != CONVERT_SET)
-            return true;
-        ScanSet set;
-        *next = ansi_parse_scanset(*next, &set);
-        return *next != nullptr;
+        const int number = conversions++;
+        const bool takes = ansi_destination_kind(step) != 0;
+        if (!plain_agrees)
+            return false;
+        if (plain_assigned == assigned && (takes || ansi_takes_at_end(step) || step.row.kind == CONVERT_SET)) {
+            StoresAtEnd at_end{stored, stored_count, taken};
+            if (at_end.next < stored_count)
+                ansi_walk_scan_at_end(ansi_scan_step_at_end(step, at_end), LocaleFormatBytes{}, at_end);
+            if (at_end.agrees && at_end.next >= stored_count) {
+                found = number;
+                return false;
+            }
+        }
+        if (takes) {
+            if (taken < stored_count) {
+                if ((*stored)[taken] == 0)
+                    plain_agrees = false;
+                plain_assigned += ansi_destination_kind(step) != DESTINATION_COUNT;
+            }
+            ++taken;
+        }
+        return true;
     }
     void end(const ScanStep &) const {}
 };
 
-std::vector<ConversionText> plain_conversions(const char *format)
+int conversion_at_end(const char *format, const std::vector<size_t> &stored, int result)
 {
-    std::vector<ConversionText> conversions;
-    PlainConversions walk{format, &conversions};
-    ansi_walk_scan_format(format, LocaleFormatBytes{}, walk);
-    return conversions;
-}
-
-// The conversion at which the call found the input at its end (from 0, on
-// the plain walk), or -1. The call up to a conversion is the call of the
-// format cut just before it, with a white-space byte for the skip the
-// conversion does first. A floating-point field that is a lone sign at the
-// end of the input stores nothing, as at the end of the input, so such a
-// conversion counts as meeting the end: the call cut after it has met the
-// end and assigned no more than the call cut before it. Whether a cut call
-// meets the end only grows with the cut, so the first such conversion is
-// found by halving.
-int conversion_at_end(const std::string &input, const char *format, const std::vector<Area> &areas)
-{
-    std::vector<ConversionText> conversions = plain_conversions(format);
-    auto at_end = [&](size_t j) {
-        const ConversionText &c = conversions[j];
-        std::string before(format, c.start);
-        Call cut = run_scan(input, (before + (c.skips_space ? " " : "")).c_str(), areas);
-        if (cut.ended || !c.floating)
-            return cut.ended;
-        Call with = run_scan(input, (before + std::string(format + c.start, format + c.end)).c_str(), areas);
-        return with.ended && with.result == cut.result;
-    };
-    size_t low = 0, high = conversions.size();  // the answer lies in [low, high]; high: none
-    while (low < high) {
-        size_t middle = low + (high - low) / 2;
-        if (at_end(middle))
-            high = middle;
-        else
-            low = middle + 1;
-    }
-    return low == conversions.size() ? -1 : static_cast<int>(low);
+    size_t stored_count = 0;  // up to the last destination stored in
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (stored[i] != 0)
+            stored_count = i + 1;
+    EndSearch search{&stored, stored_count, result < 0 ? 0 : result};
+    ansi_walk_scan_format(format, LocaleFormatBytes{}, search);
+    // No conversion met it: the call met the end after its last one, or
+    // inside a field.
+    return search.found;
 }
 
 template <class T>
@@ -274,16 +332,11 @@ void print_integer(const ScanStep &step, const unsigned char *bytes)
         std::printf("%llu", bits);
 }
 
-// The specification as the format spells it, a scanset up to its ']'.
+// The specification as the format spells it, a scanset up to its ']' (an
+// unclosed one up to its '[').
 std::string written_as(const ScanStep &step)
 {
-    const char *end = step.next;
-    if (step.row.kind == CONVERT_SET) {
-        ScanSet set;
-        if (const char *after = ansi_parse_scanset(end, &set))
-            end = after;
-    }
-    return std::string(step.start, end);
+    return std::string(step.start, step.next ? step.next : step.set->members);
 }
 
 void print_value(const ScanStep &step, const unsigned char *bytes, size_t stored)
@@ -321,42 +374,61 @@ int tarv_command_scanf(int argc, char **argv)
         return tarv_usage_error("scanf takes one FORMAT");
     const char *format = argv[next];
 
-    std::string input;
-    char chunk[65536];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;)
-        input.append(chunk, n);
-    // Input that could not be read is not scanned as if it had ended.
-    if (tarv_input_failed())
-        return tarv_check_streams();
-
     // Every destination a call may take, sized for every conversion that
-    // may take it.
+    // may take it, where a text field without a width is bounded by the
+    // call's room.
     const LocaleFormatBytes bytes;
     std::vector<size_t> sizes(MAX_DESTINATIONS, 0);
-    int most = ansi_every_destination(format, bytes, MAX_DESTINATIONS, [&](int first, int last, const ScanStep &step) {
-        size_t size = sizeof(double) > sizeof(void *) ? sizeof(double) : sizeof(void *);
-        unsigned kind = ansi_destination_kind(step);
-        if (kind == DESTINATION_CHARS || kind == DESTINATION_TEXT) {
-            long long most_bytes = ansi_destination_bytes(step);
-            size_t bound = input.size() + 1;
-            size = most_bytes < 0 || static_cast<unsigned long long>(most_bytes) > bound
-                       ? bound
-                       : static_cast<size_t>(most_bytes);
-        }
-        for (int i = first; i <= last; ++i)
-            sizes[static_cast<size_t>(i)] = std::max(sizes[static_cast<size_t>(i)], size);
-    });
-    if (most < 0)
+    auto size_for = [&](size_t room) {
+        std::fill(sizes.begin(), sizes.end(), 0);
+        return ansi_every_destination(format, bytes, MAX_DESTINATIONS, [&](int first, int last, const ScanStep &step) {
+            size_t size = sizeof(double) > sizeof(void *) ? sizeof(double) : sizeof(void *);
+            unsigned kind = ansi_destination_kind(step);
+            if (kind == DESTINATION_CHARS || kind == DESTINATION_TEXT) {
+                long long most_bytes = ansi_destination_bytes(step);
+                size_t bound = room + 1;
+                size = most_bytes < 0 || static_cast<unsigned long long>(most_bytes) > bound
+                           ? bound
+                           : static_cast<size_t>(most_bytes);
+            }
+            for (int i = first; i <= last; ++i)
+                sizes[static_cast<size_t>(i)] = std::max(sizes[static_cast<size_t>(i)], size);
+        });
+    };
+    if (size_for(0) < 0)
         return tarv_usage_error("scanf handles formats that take at most 64 destinations");
 
+    // The call in a room that doubles until the call no longer reaches its
+    // end; every call after it reads the same characters.
+    StdinRead input;
     std::vector<Area> areas(MAX_DESTINATIONS, Area{nullptr, 0});
-    for (size_t i = 0; i < areas.size(); ++i)
-        if (!allocate(&areas[i], sizes[i] + SLACK)) {
-            std::fputs("tarv: scanf: out of memory\n", stderr);
-            for (Area &area : areas)
-                release(&area);
-            return 1;
+    auto release_all = [&areas] {
+        for (Area &area : areas) {
+            release(&area);
+            area = Area{nullptr, 0};
         }
+    };
+    size_t room = 65536;
+    Call call;
+    for (;;) {
+        size_for(room);
+        for (size_t i = 0; i < areas.size(); ++i)
+            if (!allocate(&areas[i], sizes[i] + SLACK)) {
+                std::fputs("tarv: scanf: out of memory\n", stderr);
+                release_all();
+                return 1;
+            }
+        call = run_scan(&input, room, format, areas);
+        // Input that could not be read is not scanned as if it had ended.
+        if (tarv_input_failed()) {
+            release_all();
+            return tarv_check_streams();
+        }
+        if (!call.stream.out_of_room)
+            break;
+        release_all();
+        room *= 2;
+    }
 
     // A stored byte reads the same after a call into destinations zeroed
     // and after one into destinations filled with 0xFF; a byte left alone
@@ -376,7 +448,6 @@ int tarv_command_scanf(int argc, char **argv)
     // tell from untouched memory, is then found in one more pair of calls,
     // and every further pair settles at least one more destination.
     constexpr size_t MOST_BESIDE_TEXT = sizeof(double) > sizeof(void *) ? sizeof(double) : sizeof(void *);
-    Call call = run_scan(input, format, areas);
     std::vector<size_t> prepared(MAX_DESTINATIONS);
     for (size_t i = 0; i < areas.size(); ++i)
         prepared[i] = std::min(areas[i].size, stored_guess(areas[i]) + GUESS_MARGIN);
@@ -384,14 +455,14 @@ int tarv_command_scanf(int argc, char **argv)
     for (;;) {
         for (size_t i = 0; i < areas.size(); ++i)
             std::memset(areas[i].bytes, 0x00, prepared[i]);
-        run_scan(input, format, areas);
+        run_scan(&input, room, format, areas);
         for (size_t i = 0; i < areas.size(); ++i) {
             stored[i] = prepared[i];
             while (stored[i] > 0 && areas[i].bytes[stored[i] - 1] == 0x00)
                 --stored[i];
             std::memset(areas[i].bytes, 0xFF, prepared[i]);
         }
-        call = run_scan(input, format, areas);
+        call = run_scan(&input, room, format, areas);
         size_t seen = 0, unsettled = 0;
         for (size_t i = 0; i < areas.size(); ++i) {
             size_t length = prepared[i];
@@ -412,7 +483,7 @@ int tarv_command_scanf(int argc, char **argv)
 
     // Which conversion took each destination depends on where the input
     // ended: walk the call that really happened.
-    int end_at = call.ended ? conversion_at_end(input, format, areas) : -1;
+    int end_at = call.ended ? conversion_at_end(format, stored, call.result) : -1;
     std::printf("result %d\n", call.result);
     tarv_output_failed();
     ansi_walk_destinations(format, bytes, end_at, [&](int i, const ScanStep &step) {
@@ -433,12 +504,20 @@ int tarv_command_scanf(int argc, char **argv)
             unsigned char pending = static_cast<unsigned char>(call.stream.pending);
             tarv_print_escaped(&pending, 1);
         }
-        tarv_print_escaped(reinterpret_cast<const unsigned char *>(input.data()) + call.stream.next,
-                           input.size() - call.stream.next);
+        // What was read and the call did not take, then the rest of
+        // standard input as it comes.
+        tarv_print_escaped(reinterpret_cast<const unsigned char *>(input.bytes.data()) + call.stream.next,
+                           input.bytes.size() - call.stream.next);
+        input.bytes.clear();
+        while (read_more(&input) && !tarv_output_failed()) {
+            tarv_print_escaped(reinterpret_cast<const unsigned char *>(input.bytes.data()), input.bytes.size());
+            input.bytes.clear();
+        }
         std::fputs("\"\n", stdout);
         tarv_output_failed();
     }
-    for (Area &area : areas)
-        release(&area);
+    release_all();
+    if (tarv_input_failed())
+        return tarv_check_streams();
     return 0;
 }

@@ -11,15 +11,16 @@
 //   - a run of literal bytes, matched one by one against the input;
 //   - one white-space byte, which skips any amount of input white space;
 //   - one multibyte character, matched byte by byte;
-//   - a conversion with its parsed specification;
+//   - a conversion with its parsed specification, a '[' with its set;
 //   - the end of the format, or a format that ends inside a specification.
-// A '[' conversion's step ends on the first byte of the set, because at the
-// end of the input the reader walks the set's bytes as directives instead of
-// reading the set; ansi_parse_scanset reads the set itself.
+// A '[' conversion's step ends after the set's closing ']', with the set read
+// (ScanStep::set); the set keeps where its bytes start, as at the end of the
+// input the walk goes on there and walks them as directives.
 //
-// ansi_walk_scan_format walks those steps for a handler; the rule for a
-// walk that meets the end of the input, and the destinations a call may
-// take that follow from it, are stated once, further down.
+// ansi_walk_scan_format walks those steps for a handler. A handler that
+// finds the input at its end says so, and the walk goes on in its end mode,
+// where the rule for the end of the input is kept once; the destinations a
+// call may take follow from it, further down.
 //
 // Which bytes start a multibyte character, and which bytes of 0x80 and above
 // are white space, depend on the run-time's current locale: the caller says,
@@ -293,15 +294,20 @@ constexpr const char *ansi_parse_scan_spec(const char *p, ScanSpec *spec)
 // with strchr: a NUL byte from the stream is a member of every set, and a
 // range that passes over the NUL byte hides every member added after it.
 struct ScanSet {
+    const char *members;  // the byte after the '[', where the set is written
     bool negated;
-    bool accepts[256];  // member, or not member in a negated set
+    bool accepts[256];    // member, or not member in a negated set
 };
 
 // set is the byte after the '['. Returns the byte after the closing ']',
-// or nullptr when the format ends before one.
+// or nullptr when the format ends before one; such a set accepts nothing,
+// so that a reader that tries it fails at its first character without a
+// test of its own. Only the reading of a step (ansi_read_scan_step) reads a
+// set.
 constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
 {
     const char *p = set;
+    scanset->members = set;
     scanset->negated = *p == '^';
     if (scanset->negated)
         ++p;
@@ -362,8 +368,11 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
 
     for (;; ++p) {
         unsigned char byte = static_cast<unsigned char>(*p);
-        if (byte == '\0')
+        if (byte == '\0') {
+            for (bool &accepted : scanset->accepts)
+                accepted = false;
             return nullptr;
+        }
         if (byte == ']')
             break;
         // A range adds the bytes strictly between its ends, then its upper
@@ -391,7 +400,7 @@ enum ScanStepKind : unsigned char {
     SCAN_STEP_LITERAL,     // bytes [start, next) matched one by one
     SCAN_STEP_SPACE,       // one white-space byte
     SCAN_STEP_MULTIBYTE,   // one multibyte character, [start, next)
-    SCAN_STEP_CONVERSION,  // spec and conversion; a '[' ends on the set's first byte
+    SCAN_STEP_CONVERSION,  // spec and conversion; a '[' ends after its set's ']'
     SCAN_STEP_UNFINISHED,  // the format ends inside the specification at start
 };
 
@@ -400,7 +409,13 @@ struct ScanStep {
     ScanConversion row;  // the conversion byte's row
     ScanSpec spec;
     const char *start;  // the step's first byte ('%' for a conversion)
-    const char *next;   // where the walk goes on
+    // Where the walk goes on; nullptr after a '[' whose set has no ']', where
+    // the walk stops once its handler has seen the step.
+    const char *next;
+    // The walk's storage for a set, which holds a '[' conversion's set, read
+    // by the reading, while the handler has the step (set->members is the
+    // set's first byte); it means nothing for the other steps.
+    ScanSet *set;
 };
 
 // Whether a format byte is ASCII white space, and whether it is an ASCII
@@ -416,14 +431,20 @@ constexpr bool ansi_is_ascii_literal(unsigned char byte)
     return static_cast<unsigned char>(byte - 1) < 0x7F && byte != '%' && !ansi_is_ascii_space(byte);
 }
 
-// Reads the step that starts at p. Every member of the step is written once:
-// a conversion's specification by its parse, the others' as zeros. The step
-// is not cleared first, as most steps of most formats are conversions.
+// Reads the step that starts at p; a '[' conversion's set is read into
+// *set, which the step points to. Every member of the step is written
+// once: a conversion's specification by its parse, the others' as zeros.
+// The step is not cleared first, as most steps of most formats are
+// conversions.
 template <class Bytes>
-constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
+[[gnu::always_inline]] constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes, ScanSet *set)
 {
     ScanStep step;
     step.start = p;
+    // Only a '[' step's set means anything; while compiling every member
+    // of a step is written, as a copy may not read one that is not.
+    if (std::is_constant_evaluated())
+        step.set = nullptr;
     unsigned char byte = static_cast<unsigned char>(*p);
     if (byte == '%') {
         step.next = ansi_parse_scan_spec(p + 1, &step.spec);
@@ -434,6 +455,10 @@ constexpr ScanStep ansi_read_scan_step(const char *p, const Bytes &bytes)
         }
         step.kind = SCAN_STEP_CONVERSION;
         step.row = ansi_scan_conversion(step.spec.conversion);
+        if (step.row.kind == CONVERT_SET) {
+            step.set = set;
+            step.next = ansi_parse_scanset(step.next, set);
+        }
         return step;
     }
     step.row = {};
@@ -510,6 +535,76 @@ constexpr bool ansi_conversion_bytes_end_specifications()
 }
 static_assert(ansi_conversion_bytes_end_specifications());
 
+// ---------------------------------------------------------------- the end of the input
+
+// What the reader does with a step once the input has ended, the one
+// statement of that rule, which the walk's end mode below carries out:
+//   - A literal, white-space or multibyte byte, or '%%', ends the call.
+//   - Any other conversion lets the walk go on: a number takes no
+//     destination and does nothing; 'c', 's', '[' and 'n' still act
+//     (ansi_acts_at_end): they take their destination when they assign
+//     ('n' stores the read count there, the others nothing), and 'c' hands
+//     the end back first.
+//   - A '[' goes on at the first byte of its set, whose bytes are then
+//     walked as directives.
+constexpr bool ansi_goes_on_at_end(const ScanStep &step)
+{
+    return step.kind == SCAN_STEP_CONVERSION && step.row.kind != CONVERT_PERCENT;
+}
+
+constexpr bool ansi_acts_at_end(const ScanStep &step)
+{
+    return step.kind == SCAN_STEP_CONVERSION && (step.row.kind == CONVERT_CHARS || step.row.kind == CONVERT_WORD ||
+                                                 step.row.kind == CONVERT_SET || step.row.kind == CONVERT_COUNT);
+}
+
+constexpr bool ansi_takes_at_end(const ScanStep &step)
+{
+    return ansi_acts_at_end(step) && step.spec.assign;
+}
+
+// The walk's end mode, for a handler that may find the input at its end
+// (see the walk below). It calls the handler's
+//   void end(const ScanStep &step)
+//       the end of the format, or a specification it cuts short, as ever;
+//   void input_ended(const ScanStep &step)
+//       a step that ends the call at the end of the input;
+//   bool conversion_at_end(const ScanStep &step)
+//       a conversion that acts at the end of the input: false stops.
+// One step: returns where the end mode goes on, or nullptr once it is over.
+template <class Handler>
+[[gnu::always_inline]] constexpr const char *ansi_scan_step_at_end(const ScanStep &step, Handler &handler)
+{
+    if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED) {
+        handler.end(step);
+        return nullptr;
+    }
+    if (!ansi_goes_on_at_end(step)) {
+        handler.input_ended(step);
+        return nullptr;
+    }
+    if (ansi_acts_at_end(step) && !handler.conversion_at_end(step))
+        return nullptr;
+    return step.row.kind == CONVERT_SET ? step.set->members : step.next;
+}
+
+// The reading of a step out of line, for the end mode, which a call meets
+// at most once: the walk keeps the reading inlined in its own loop alone.
+template <class Bytes>
+[[gnu::noinline]] constexpr ScanStep ansi_read_scan_step_apart(const char *p, const Bytes &bytes, ScanSet *set)
+{
+    return ansi_read_scan_step(p, bytes, set);
+}
+
+// The end mode from the step at p on, to the end of the call.
+template <class Bytes, class Handler>
+[[gnu::always_inline]] constexpr void ansi_walk_scan_at_end(const char *p, const Bytes &bytes, Handler &handler)
+{
+    ScanSet set;
+    while (p)
+        p = ansi_scan_step_at_end(ansi_read_scan_step_apart(p, bytes, &set), handler);
+}
+
 // ---------------------------------------------------------------- the walk
 
 // The one walk over a format's steps, which the library's reader, the C++
@@ -520,9 +615,15 @@ static_assert(ansi_conversion_bytes_end_specifications());
 //   bool directive(const ScanStep &step)
 //       a literal run (one byte where the walk tells an ASCII literal byte
 //       from the byte itself), a white-space byte or a multibyte character;
-//   bool conversion(const ScanStep &step, const char **next)
-//       *next is where the walk goes on, for a '[' the set's first byte: the
-//       handler moves it past the set when it reads the set;
+//   bool conversion(const ScanStep &step)   or
+//   ScanGoesOn conversion(const ScanStep &step)
+//       a conversion, a '[' with its set read; the walk goes on at
+//       step.next (a handler that answers with ScanGoesOn answers
+//       SCAN_STOPS at a set that has no ']', where there is none). A handler that
+//       returns SCAN_GOES_TO_END found the input at its end as the
+//       conversion starts (or, for a number, as nothing but its sign was
+//       read): the walk then runs the conversion and the rest of the call in
+//       its end mode (above), and the handler has the end mode's members;
 //   void end(const ScanStep &step)
 //       the end of the format, or a specification it cuts short.
 //
@@ -535,9 +636,10 @@ static_assert(ansi_conversion_bytes_end_specifications());
 //   ScanBareTaken bare_conversion(ScanConversion row, const char *p)
 //       p is a '%' and row its conversion byte's; the handler takes the
 //       conversion when row.bare says it is written bare, and the walk then
-//       goes on at p + 2 or stops; SCAN_BARE_NOT_TAKEN has the walk read
-//       the specification as a step. (The handler tests the bare kinds
-//       itself, so that a bare integer meets one test of its kind.)
+//       goes on at p + 2, stops, or goes to its end mode at that
+//       conversion; SCAN_BARE_NOT_TAKEN has the walk read the
+//       specification as a step. (The handler tests the bare kinds itself,
+//       so that a bare integer meets one test of its kind.)
 //   bool literal_byte(char byte)
 //   bool space_byte()
 // A handler without them is given the same steps as directive and
@@ -547,7 +649,27 @@ enum ScanBareTaken : unsigned char {
     SCAN_BARE_GOES_ON,
     SCAN_BARE_STOPS,
     SCAN_BARE_NOT_TAKEN,
+    SCAN_BARE_INPUT_ENDED,
 };
+
+enum ScanGoesOn : unsigned char {
+    SCAN_GOES_ON,
+    SCAN_STOPS,
+    SCAN_GOES_TO_END,  // the input has ended: the walk's end mode
+};
+
+// A conversion step of the walk, as the handler answers it: a handler that
+// answers with a bool never meets the end of the input, and the walk stops
+// after a set without its ']' once it has seen it; one that answers with
+// ScanGoesOn stops there itself.
+template <class Handler>
+[[gnu::always_inline]] constexpr ScanGoesOn ansi_walk_conversion(const ScanStep &step, Handler &handler)
+{
+    if constexpr (std::is_same_v<decltype(handler.conversion(step)), bool>)
+        return handler.conversion(step) && step.next ? SCAN_GOES_ON : SCAN_STOPS;
+    else
+        return handler.conversion(step);
+}
 
 template <class Bytes, class Handler>
 [[gnu::always_inline]] constexpr void ansi_walk_scan_format(const char *p, const Bytes &bytes, Handler &handler)
@@ -564,12 +686,17 @@ template <class Bytes, class Handler>
                 }
                 if (taken == SCAN_BARE_STOPS)
                     return;
+                if (taken == SCAN_BARE_INPUT_ENDED) [[unlikely]]
+                    break;
             } else if (row.bare != SCAN_BARE_NONE) {
-                const char *next = p + 2;
-                if (!handler.conversion(ansi_bare_scan_step(p, row), &next))
+                const ScanGoesOn goes = ansi_walk_conversion(ansi_bare_scan_step(p, row), handler);
+                if (goes == SCAN_GOES_ON) {
+                    p += 2;
+                    continue;
+                }
+                if (goes == SCAN_STOPS)
                     return;
-                p = next;
-                continue;
+                break;  // SCAN_GOES_TO_END
             }
         } else if (ansi_is_ascii_literal(byte)) {
             bool goes_on;
@@ -597,15 +724,31 @@ template <class Bytes, class Handler>
             handler.end(end);
             return;
         }
-        ScanStep step = ansi_read_scan_step(p, bytes);
+        ScanSet set;  // a '[' step's set
+        const ScanStep step = ansi_read_scan_step(p, bytes, &set);
         if (step.kind == SCAN_STEP_END || step.kind == SCAN_STEP_UNFINISHED) {
             handler.end(step);
             return;
         }
-        p = step.next;
-        if (step.kind == SCAN_STEP_CONVERSION ? !handler.conversion(step, &p) : !handler.directive(step))
+        if (step.kind != SCAN_STEP_CONVERSION) {
+            if (!handler.directive(step))
+                return;
+            p = step.next;
+            continue;
+        }
+        const ScanGoesOn goes = ansi_walk_conversion(step, handler);
+        if (goes == SCAN_GOES_ON) {
+            p = step.next;
+            continue;
+        }
+        if (goes != SCAN_GOES_TO_END) [[likely]]
             return;
+        break;
     }
+    // The input has ended as the conversion at p starts: the end mode takes
+    // the call from that conversion on, reading it again.
+    if constexpr (requires(const ScanStep &step) { handler.input_ended(step); })
+        ansi_walk_scan_at_end(p, bytes, handler);
 }
 
 // The walk one step at a time, for a caller that follows several readings
@@ -624,10 +767,10 @@ struct OneScanStep {
             next = step.next;
         return false;
     }
-    constexpr bool conversion(const ScanStep &step, const char **after)
+    constexpr bool conversion(const ScanStep &step)
     {
-        if (handler->conversion(step, after))
-            next = *after;
+        if (handler->conversion(step))
+            next = step.next;
         return false;
     }
     constexpr void end(const ScanStep &step) { handler->end(step); }
@@ -685,56 +828,29 @@ constexpr long long ansi_destination_bytes(const ScanStep &step)
     return step.spec.width == 0 ? -1 : static_cast<long long>(step.spec.width) + 1;
 }
 
-// ---------------------------------------------------------------- the end of the input
-
-// What the reader does with a step once the input has ended, the one
-// statement of that rule: every destination walk below follows it, and the
-// reader's conversions each keep it where they test for the end.
-//   - A literal, white-space or multibyte byte, or '%%', ends the call.
-//   - Any other conversion lets the walk go on: a number takes no
-//     destination; 'c', 's', '[' and 'n' still take theirs when they
-//     assign ('n' stores the read count there, the others nothing).
-//   - A '[' goes on at the first byte of its set, whose bytes are then
-//     walked as directives (ScanStep::next is that byte already).
-constexpr bool ansi_goes_on_at_end(const ScanStep &step)
-{
-    return step.kind == SCAN_STEP_CONVERSION && step.row.kind != CONVERT_PERCENT;
-}
-
-constexpr bool ansi_takes_at_end(const ScanStep &step)
-{
-    return ansi_destination_kind(step) != 0 && step.row.kind != CONVERT_INTEGER &&
-           step.row.kind != CONVERT_FLOAT;
-}
-
-// The walk of ansi_walk_destinations, as a handler of the one walk.
+// The walk of ansi_walk_destinations, as a handler of the one walk: the
+// conversion numbered end_at finds the input at its end.
 template <class Visit>
 struct DestinationWalk {
     int end_at;
     Visit *visit;
     int conversions = 0;
     int destination = 0;
-    bool at_end = false;
 
-    constexpr bool directive(const ScanStep &) const { return !at_end; }
-    constexpr bool conversion(const ScanStep &step, const char **next)
+    constexpr bool directive(const ScanStep &) const { return true; }
+    constexpr ScanGoesOn conversion(const ScanStep &step)
     {
-        // The input ends as this conversion starts: the directives before
-        // it all matched.
-        if (!at_end && conversions++ == end_at)
-            at_end = true;
-        if (at_end && !ansi_goes_on_at_end(step))
-            return false;
-        bool takes = at_end ? ansi_takes_at_end(step) : ansi_destination_kind(step) != 0;
-        if (takes && !(*visit)(destination++, step))
-            return false;
-        if (step.row.kind == CONVERT_SET && !at_end) {
-            ScanSet set{};
-            *next = ansi_parse_scanset(*next, &set);
-            return *next != nullptr;
-        }
-        return true;
+        if (conversions++ == end_at)
+            return SCAN_GOES_TO_END;
+        if (ansi_destination_kind(step) != 0 && !(*visit)(destination++, step))
+            return SCAN_STOPS;
+        return step.next ? SCAN_GOES_ON : SCAN_STOPS;
     }
+    constexpr bool conversion_at_end(const ScanStep &step)
+    {
+        return !ansi_takes_at_end(step) || (*visit)(destination++, step);
+    }
+    constexpr void input_ended(const ScanStep &) const {}
     constexpr void end(const ScanStep &) const {}
 };
 
@@ -744,11 +860,10 @@ struct DestinationWalk {
 // Calls visit(destination, step) for each destination, numbered from 0 in
 // the order the call takes them; visit returns false to stop the walk.
 //
-// Up to end_at the walk is the plain one: every directive matches, every
-// conversion that assigns takes its destination and a '[' reads its set.
-// From the conversion end_at on, the rule above applies. The walk stops
-// where the format does, or where the plain walk would fail (an unclosed
-// set).
+// Up to end_at the walk is the plain one: every directive matches and every
+// conversion that assigns takes its destination. From the conversion end_at
+// on, the walk is in its end mode. The walk stops where the format does, or
+// where the plain walk would fail (an unclosed set).
 template <class Bytes, class Visit>
 constexpr void ansi_walk_destinations(const char *format, const Bytes &bytes, int end_at, Visit visit)
 {
@@ -756,29 +871,27 @@ constexpr void ansi_walk_destinations(const char *format, const Bytes &bytes, in
     ansi_walk_scan_format(format, bytes, walk);
 }
 
-// The walks at the end of the input that went on into a set's bytes,
-// holding first to last destinations, for ansi_every_destination.
+// The end mode of the walks that went on into a set's bytes, holding first
+// to last destinations, for ansi_every_destination.
 template <class Take>
 struct SetWalkAtEnd {
     Take *take;
     int first, last;
     bool over = false;
 
-    constexpr bool directive(const ScanStep &) const { return false; }
-    constexpr bool conversion(const ScanStep &step, const char **)
+    constexpr bool conversion_at_end(const ScanStep &step)
     {
-        if (!ansi_goes_on_at_end(step))
+        if (!ansi_takes_at_end(step))
+            return true;
+        if (!(*take)(first, last, step)) {
+            over = true;
             return false;
-        if (ansi_takes_at_end(step)) {
-            if (!(*take)(first, last, step)) {
-                over = true;
-                return false;
-            }
-            ++first;
-            ++last;
         }
+        ++first;
+        ++last;
         return true;
     }
+    constexpr void input_ended(const ScanStep &) const {}
     constexpr void end(const ScanStep &) const {}
 };
 
@@ -798,7 +911,7 @@ struct EveryDestinationWalk {
         run = false;
         return true;
     }
-    constexpr bool conversion(const ScanStep &step, const char **next)
+    constexpr bool conversion(const ScanStep &step)
     {
         if (!run)
             fewest = taken;
@@ -813,18 +926,18 @@ struct EveryDestinationWalk {
         run = ansi_goes_on_at_end(step);
         if (step.row.kind != CONVERT_SET)
             return true;
+        // The walks at the end go into the set's bytes, in the end mode,
+        // and none of them arrives at the next step.
         if (run) {
             SetWalkAtEnd<Take> inside{&take, fewest, taken};
-            ansi_walk_scan_format(*next, *bytes, inside);
+            ansi_walk_scan_at_end(step.set->members, *bytes, inside);
             if (inside.over) {
                 over = true;
                 return false;
             }
         }
         run = false;
-        ScanSet set{};
-        *next = ansi_parse_scanset(*next, &set);
-        return *next != nullptr;
+        return true;
     }
     constexpr void end(const ScanStep &) const {}
 };

@@ -59,8 +59,11 @@ inline bool ansi_skip_format_space(ScanCall *call, int *result)
     return true;
 }
 
-// Runs one conversion step; *p is where the walk goes on.
-inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char **p)
+// Runs one conversion step. The end of the input is tested here, once, as
+// the conversion starts: a conversion that finds it leaves the rest of the
+// call to the walk's end mode (LibraryScan's conversion_at_end), and the
+// conversions below all start with a character at the lookahead.
+inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step)
 {
     ScanInput *input = &call->input;
     const ScanSpec *spec = &step.spec;
@@ -69,6 +72,8 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
     const ScanConversion row = step.row;
     if (row.flags & SCAN_SKIPS_SPACE)
         ansi_skip_input_space(input);
+    if (input->lookahead == -1)
+        return SCAN_INPUT_ENDED;
 
     // Integers, the most common conversion, before the dispatch of the rest.
     if (row.kind == CONVERT_INTEGER)
@@ -82,15 +87,7 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
     case CONVERT_FLOAT: return ansi_scan_float(call, spec);
     case CONVERT_CHARS: return ansi_scan_chars(call, spec);
     case CONVERT_WORD: return ansi_scan_word(call, spec);
-    // SCAN_SET_AT_END leaves *p on the first byte of the set.
-    case CONVERT_SET: {
-        // The set moves the walk on through a copy of its own, so that the
-        // walk's position can stay in a register.
-        const char *after = *p;
-        ScanOutcome outcome = ansi_scan_set(call, spec, &after);
-        *p = after;
-        return outcome;
-    }
+    case CONVERT_SET: return ansi_scan_set(call, spec, step.set);
     case CONVERT_COUNT: return ansi_scan_count(call, spec);
     default: break;  // an unknown byte: only the white-space skip happens
     }
@@ -103,40 +100,41 @@ struct LibraryScan {
     ScanCall *call;
     int result;
 
-    // How a conversion's outcome leaves the walk: true to go on.
-    [[gnu::always_inline]] bool goes_on(ScanOutcome outcome)
+    // How a conversion's outcome leaves the walk.
+    [[gnu::always_inline]] ScanGoesOn goes_on(ScanOutcome outcome)
     {
         if (__builtin_expect(outcome == SCAN_NEXT_DIRECTIVE, 1))
-            return true;
-        if (outcome == SCAN_FAILURE) {
-            result = ansi_end_call(call);
-            return false;
-        }
-        if (outcome == SCAN_CALL_ENDED) {
-            result = call->assigned;
-            return false;
-        }
-        return true;  // SCAN_SET_AT_END: the set's bytes are walked next
+            return SCAN_GOES_ON;
+        if (outcome == SCAN_INPUT_ENDED)
+            return SCAN_GOES_TO_END;
+        result = outcome == SCAN_FAILURE ? ansi_end_call(call) : call->assigned;
+        return SCAN_STOPS;
     }
 
     // A conversion written bare runs with a constant bare specification,
     // where the width, length and store tests fold away: an integer (%d,
     // %x, ...), or a %s with no width to count down. (A bare %p, whose store
     // depends on the host, is not one.)
-    // Neither ends with its input at a set, so that a failure ends the call
-    // and any other outcome but the next directive returns what is assigned.
+    // Both skip white space first and test for the end of the input there,
+    // as ansi_convert does, and neither meets the end after it, so that a
+    // failure ends the call and any other outcome but the next directive
+    // returns what is assigned.
     [[gnu::always_inline]] ScanBareTaken bare_conversion(ScanConversion row, const char *p)
     {
         ScanOutcome outcome;
         if (row.bare == SCAN_BARE_INTEGER) {
             constexpr ScanSpec spec = ansi_bare_scan_spec('d');
             ansi_skip_input_space(&call->input);
+            if (__builtin_expect(call->input.lookahead == -1, 0))
+                return SCAN_BARE_INPUT_ENDED;
             // The base is looked up again from the format after the skip,
             // rather than kept in a register through the skip's loop.
             outcome = ansi_scan_integer(call, &spec, ansi_scan_conversion(static_cast<unsigned char>(p[1])).base, false);
         } else if (row.bare == SCAN_BARE_WORD) {
             constexpr ScanSpec spec = ansi_bare_scan_spec('s');
             ansi_skip_input_space(&call->input);
+            if (__builtin_expect(call->input.lookahead == -1, 0))
+                return SCAN_BARE_INPUT_ENDED;
             outcome = ansi_scan_word(call, &spec);
         } else {
             return SCAN_BARE_NOT_TAKEN;
@@ -160,15 +158,39 @@ struct LibraryScan {
                 return false;
         return true;
     }
-    [[gnu::always_inline]] bool conversion(const ScanStep &step, const char **next)
-    {
-        return goes_on(ansi_convert(call, step, next));
-    }
+    [[gnu::always_inline]] ScanGoesOn conversion(const ScanStep &step) { return goes_on(ansi_convert(call, step)); }
     // The end of the format, or a specification it cuts short.
     [[gnu::always_inline]] void end(const ScanStep &) { result = ansi_end_call(call); }
+
+    // The walk's end mode. A directive's byte, or a '%%', meets the end of
+    // the input: the directive takes the end-of-input exit, the '%%' fails
+    // (with nothing to hand back).
+    void input_ended(const ScanStep &step)
+    {
+        result = step.kind == SCAN_STEP_CONVERSION ? call->assigned : ansi_end_of_input(call);
+    }
+    // 'c', 's', '[' and 'n' at the end of the input: each takes its
+    // destination when it assigns, where only 'n' stores anything, and a
+    // null destination ends the call; 'c' hands the end back first.
+    bool conversion_at_end(const ScanStep &step)
+    {
+        ScanOutcome outcome;
+        if (step.row.kind == CONVERT_COUNT) {
+            outcome = ansi_scan_count(call, &step.spec);
+        } else {
+            if (step.row.kind == CONVERT_CHARS)
+                ansi_hand_back(&call->input);
+            char *destination;
+            outcome = ansi_take_destination(call, &step.spec, &destination) ? SCAN_NEXT_DIRECTIVE : SCAN_CALL_ENDED;
+        }
+        if (outcome == SCAN_NEXT_DIRECTIVE)
+            return true;
+        result = call->assigned;
+        return false;
+    }
 };
 
-int ansi_scan(ScanCall *call, const char *format)
+[[gnu::always_inline]] inline int ansi_scan(ScanCall *call, const char *format)
 {
     LibraryScan scan{call, 0};
     ansi_walk_scan_format(format, LocaleFormatBytes{}, scan);

@@ -21,8 +21,9 @@ enum ScanOutcome {
     SCAN_FAILURE,
     // The call ends with the assigned count and nothing more is handed back.
     SCAN_CALL_ENDED,
-    // A scanset met the end of the input: its bytes are walked as directives.
-    SCAN_SET_AT_END,
+    // The input has ended as the conversion starts, or a number met it after
+    // its sign: the walk goes on in its end mode from this conversion on.
+    SCAN_INPUT_ENDED,
 };
 
 // The next destination of a conversion, the one place where every

@@ -272,10 +272,8 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, bool has_w
 [[gnu::always_inline]] inline ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base,
                                                             bool stores_pointer)
 {
+    // The walk has found a character at the lookahead (ansi_convert).
     ScanInput *input = &call->input;
-    if (input->lookahead == -1)
-        return SCAN_NEXT_DIRECTIVE;
-
     ScannedInteger field{};
     ansi_start_number_field(input, spec->width);
     const bool has_width = spec->width != 0;

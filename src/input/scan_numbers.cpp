@@ -244,21 +244,20 @@ bool ansi_convert_decimal(const char *field, int length, double *value)
     return true;
 }
 
+// The walk has found a character at the lookahead (ansi_convert).
 ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
 {
     ScanInput *input = &call->input;
-    if (input->lookahead == -1)
-        return SCAN_NEXT_DIRECTIVE;
-
     char field[FIELD_SIZE];
     int length = 0;
     ansi_start_number_field(input, spec->width);
     if (input->lookahead == '-' || input->lookahead == '+') {
         field[length++] = static_cast<char>(input->lookahead);
         ansi_read_next(input);
-        // A sign with nothing after it is dropped, and the walk goes on.
+        // A sign with nothing after it is dropped, and the conversion is
+        // one that met the end of the input.
         if (input->lookahead == -1)
-            return SCAN_NEXT_DIRECTIVE;
+            return SCAN_INPUT_ENDED;
     }
 
     // The field goes through the input record's field loop, like every

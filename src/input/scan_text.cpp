@@ -5,6 +5,7 @@
 
 #include "input/scan_call.h"
 
+// The walk has found a character at the lookahead (ansi_convert).
 ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
 {
     ScanInput *input = &call->input;
@@ -12,8 +13,6 @@ ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
     char *destination;
     if (!ansi_take_destination(call, spec, &destination))
         return SCAN_CALL_ENDED;
-    if (input->lookahead == -1)
-        return SCAN_NEXT_DIRECTIVE;
 
     // The character handed back is read again as the first of the field,
     // and the one after the last stored becomes the lookahead.

@@ -40,38 +40,27 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
     }
 }
 
+// The walk has found a character at the lookahead (ansi_convert), and
+// skipped white space before it, so the word has at least one character.
 [[gnu::always_inline]] inline ScanOutcome ansi_scan_word(ScanCall *call, const ScanSpec *spec)
 {
-    ScanInput *input = &call->input;
     char *destination;
     if (!ansi_take_destination(call, spec, &destination))
         return SCAN_FAILURE;
-    if (input->lookahead == -1)
-        return SCAN_NEXT_DIRECTIVE;
-
-    // The walk skipped white space, so the word has at least one character.
     ansi_take_text<false>(call, spec, destination, ansi_in_word);
     return SCAN_NEXT_DIRECTIVE;
 }
 
-// *format is the byte after the '['; on return it is where the walk goes on.
-[[gnu::always_inline]] inline ScanOutcome ansi_scan_set(ScanCall *call, const ScanSpec *spec, const char **format)
+// The walk has found a character at the lookahead (ansi_convert); scanset
+// is the set the walk read, which the set's field may change.
+[[gnu::always_inline]] inline ScanOutcome ansi_scan_set(ScanCall *call, const ScanSpec *spec, ScanSet *set)
 {
     ScanInput *input = &call->input;
     char *destination;
     if (!ansi_take_destination(call, spec, &destination))
         return SCAN_FAILURE;
-    // At the end of the input the set is not read: the walk goes on at its
-    // first byte, which ends the call unless the set starts with a '%'.
-    if (input->lookahead == -1)
-        return SCAN_SET_AT_END;
-
-    ScanSet scanset;
-    const char *after = ansi_parse_scanset(*format, &scanset);
-    if (!after)
-        return SCAN_FAILURE;
-    *format = after;
-
+    // A set without its ']' accepts nothing, and fails here too.
+    ScanSet &scanset = *set;
     if (!scanset.accepts[input->lookahead & 0xFF])
         return SCAN_FAILURE;
     // The end of the input, -1, shares its low byte with 0xFF: the table

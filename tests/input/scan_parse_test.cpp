@@ -319,7 +319,8 @@ using tarv::detail::ScanStepKind;
 
 // The steps of a format, one letter each: L literal run (with its bytes), S
 // white space, M multibyte character, C conversion (with its byte), E end,
-// U unfinished specification.
+// U unfinished specification. A set's bytes follow its C[ in brackets, or
+// "(open" for a set without its ']', which ends the walk.
 std::string steps_of(const char *format, bool utf8_pairs)
 {
     // A stand-in locale: a byte of 0xC0 and above starts a two-byte
@@ -334,15 +335,24 @@ std::string steps_of(const char *format, bool utf8_pairs)
     };
     PairBytes bytes{utf8_pairs};
     std::string text;
+    ScanSet set;
     for (const char *p = format;;) {
-        ScanStep step = ansi_read_scan_step(p, bytes);
+        ScanStep step = ansi_read_scan_step(p, bytes, &set);
         switch (step.kind) {
         case SCAN_STEP_END: return text + "E";
         case SCAN_STEP_UNFINISHED: return text + "U";
         case SCAN_STEP_LITERAL: text += "L(" + std::string(step.start, step.next) + ")"; break;
         case SCAN_STEP_SPACE: text += "S"; break;
         case SCAN_STEP_MULTIBYTE: text += "M" + std::to_string(step.next - step.start); break;
-        case SCAN_STEP_CONVERSION: text += "C" + std::string(1, static_cast<char>(step.spec.conversion)); break;
+        case SCAN_STEP_CONVERSION:
+            text += "C" + std::string(1, static_cast<char>(step.spec.conversion));
+            if (step.spec.conversion != '[')
+                break;
+            EXPECT_EQ(step.set, &set);
+            if (!step.next)
+                return text + "(open:" + set.members + ")";
+            text += "(" + std::string(set.members, step.next - 1) + ")";
+            break;
         }
         p = step.next;
     }
@@ -362,8 +372,13 @@ const StepCase step_cases[] = {
     {__LINE__, "%*12hlc", false, "CcE"},
     {__LINE__, "ab%", false, "L(ab)U"},
     {__LINE__, "%12l", false, "U"},
-    // A set's step ends on the set's first byte: the set is read apart.
-    {__LINE__, "%[a-z]x", false, "C[L(a-z]x)E"},
+    // A set's step ends after its ']', with the set read; the set keeps
+    // where its bytes start.
+    {__LINE__, "%[a-z]x", false, "C[(a-z)L(x)E"},
+    // A ']' closes a set as its first byte too.
+    {__LINE__, "%5[]a]%[^]]%d", false, "C[()L(a])C[(^)L(])CdE"},
+    {__LINE__, "%*[a-z", false, "C[(open:a-z)"},
+    {__LINE__, "%[", false, "C[(open:)"},
     // Bytes of 0x80 and above: multibyte characters where the locale says,
     // white space where it says, plain literal bytes otherwise.
     {__LINE__, "a\xC3\xA9" "b", true, "L(a)M2L(b)E"},

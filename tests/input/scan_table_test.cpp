@@ -371,6 +371,23 @@ TEST(ScanSets, Table)
         {__LINE__, "", "%[a-c]%n", -1, {U}, {}, 1, ""},
         {__LINE__, "1", "%d%[%n]", 1, {I(1), U, I(1)}, {}, 2, ""},
         {__LINE__, "1", "%d%[x", 1, {I(1), U}, {}, 2, ""},
+        // Every kind of step among the set's bytes: 'n' stores the count,
+        // 'c' hands the end back and takes its destination, 's' and '['
+        // take theirs, a '%%' fails the call (assigned count, not -1), a
+        // literal byte takes the end-of-input exit, a null destination ends
+        // the call, and a number, or a lone sign, goes on with nothing taken.
+        {__LINE__, "", "%[%n%*c%s%%]", 0, {U, I(0), U}, {-1}, 1, ""},
+        {__LINE__, "", "%[%n%cx]%n", -1, {U, I(0), U}, {-1}, 1, ""},
+        {__LINE__, "", "%[%n%s%n]", 0, {U, I(0), NUL}, {}, 1, ""},
+        {__LINE__, "", "%[%[%d%n]]%n", -1, {U, U, I(0)}, {}, 1, ""},
+        {__LINE__, "-", "%f%n%[%x%n]", -1, {I(1), U, I(1)}, {}, 2, ""},
+        {__LINE__, "ab", "%s%[%[x]%n", 1, {S("ab"), U, U}, {}, 3, ""},
+        // A set without its ']' accepts nothing, a NUL byte from the stream
+        // included, when the input has not ended.
+        {__LINE__, "\0a"s, "%[", 0, {U}, {0}, 1, "\0a"s},
+        {__LINE__, "\0a"s, "%[^", 0, {U}, {0}, 1, "\0a"s},
+        {__LINE__, "b", "%*[^x", 0, {}, {'b'}, 1, "b"},
+        {__LINE__, "b", "%[^x", 0, {NUL}, {'b'}, 1, "b"},
         // A NUL byte from the stream is in every set, negated ones included.
         {__LINE__, "a\0b"s, "%[a]", 1, {S("a\0"s)}, {'b'}, 3, "b"},
         {__LINE__, "a\0b"s, "%[^b]", 1, {S("a")}, {0}, 2, "\0b"s},

@@ -61,6 +61,11 @@ check signed_number_at_end 0 '1 -2' 'result 2\n%d 1\n%lf -2\n%n 4\n' '^$' '%d%lf
 check count_after_literal_at_end 0 'ab' 'result 0\n%n 2\n' '^$' 'ab%n'
 check count_after_number_and_literal 0 '5x' 'result 1\n%d 5\n%n 2\n' '^$' '%dx%n'
 check counts_after_space_at_end 0 '5 ' 'result 1\n%d 5\n%n 2\n%n 2\n' '^$' '%d %n%d%n'
+# A set without its ']' fails while input remains; at the end of the input
+# its bytes are walked all the same.
+check unclosed_set 0 'abc' 'result 0\nrest "abc"\n' '^$' --rest '%[abc'
+check unclosed_set_at_end 0 '' 'result 0\n%n 0\n' '^$' '%[%n'
+check set_bytes_at_end_after_number 0 '7 ' 'result 1\n%d 7\n%n 2\n' '^$' '%d%d%[%n%d%c]%n'
 many="%[$(printf '%%n%.0s' {1..64})]"
 check too_many_destinations 2 '' '' 'at most 64 destinations' "$many"
 
@@ -108,6 +113,38 @@ elif [[ -x /usr/bin/time ]]; then
     fi
 else
     echo "/usr/bin/time is missing: the memory case is skipped"
+fi
+
+# Standard input is read only as far as the call takes it: an endless input
+# ends the tool once the format is done, in little memory, and --rest passes
+# what is left through as it comes. (Bounded by a timeout, so that a tool
+# that reads all of its input first fails here rather than hangs.)
+endless() {  # NAME EXPECTED_STDOUT_START COMMAND...
+    local name=$1 want=$2
+    shift 2
+    local out
+    out=$(timeout 60 "$@" 2>"$work/err")
+    local status=$?
+    if [[ $status != 0 || $out != "$want"* ]]; then
+        echo "FAIL $name: exit $status, stdout [${out:0:200}] (want it to start [$want])"
+        failures=$((failures + 1))
+    fi
+}
+endless endless_nul_bytes "$(printf 'result 0')" "${tool[@]}" scanf '%d' </dev/zero
+endless endless_zeros "$(printf 'result 1\n%%d 0')" bash -c '"$@" < <(tr "\0" 0 </dev/zero)' _ "${tool[@]}" scanf '%d'
+endless endless_lines "$(printf 'result 1\n%%s "y"')" bash -c '"$@" < <(yes)' _ "${tool[@]}" scanf '%s'
+endless endless_rest "$(printf 'result 1\n%%s "y"\nrest "\\ny\\ny\\ny')" \
+    bash -c '"$@" < <(yes) | head -c 1000' _ "${tool[@]}" scanf --rest '%s'
+if ((${#tool[@]} == 1)) && [[ -x /usr/bin/time ]]; then
+    /usr/bin/time -f '%M' -o "$work/peak" timeout 60 bash -c '"$@" < <(tr "\0" 0 </dev/zero)' _ \
+        "${tool[@]}" scanf '%d' >/dev/null 2>&1
+    peak_kb=$(tail -1 "$work/peak")
+    # (Room for a sanitizer's own memory; a tool that keeps what it reads
+    # passes this within the first second.)
+    if ((peak_kb > 64000)); then
+        echo "FAIL memory: peak ${peak_kb} KB for an endless input"
+        failures=$((failures + 1))
+    fi
 fi
 
 ((failures == 0)) && echo "all tarv scanf cases passed"
