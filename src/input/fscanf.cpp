@@ -92,7 +92,8 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step, const char
         return outcome;
     }
     case CONVERT_COUNT: return ansi_scan_count(call, spec);
-    default: break;  // an unknown byte: only the white-space skip happens
+    case CONVERT_INTEGER: break;  // converted above
+    case CONVERT_IGNORED: break;  // an unknown byte: only the white-space skip happens
     }
     return SCAN_NEXT_DIRECTIVE;
 }
