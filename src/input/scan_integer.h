@@ -313,9 +313,31 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, bool has_w
         ansi_take_more_digits_of<Base>(input, field);
 }
 
-[[gnu::always_inline]] inline ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, ScanBase base,
+// The bases read below: every integer row's base is one of them, so that a
+// row of a new base fails to build here rather than being read in another.
+constexpr bool ansi_integer_rows_have_digits()
+{
+    for (const ScanConversion &row : tarv::detail::ANSI_SCAN_CONVERSIONS.entries) {
+        if (row.kind != CONVERT_INTEGER)
+            continue;
+        if (row.base != ScanBase::FROM_PREFIX && row.base != ScanBase::OCTAL && row.base != ScanBase::DECIMAL &&
+            row.base != ScanBase::HEXADECIMAL)
+            return false;
+    }
+    return true;
+}
+static_assert(ansi_integer_rows_have_digits());
+
+[[gnu::always_inline]] inline ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, ScanBase row_base,
                                                             bool stores_pointer)
 {
+    // The base as the number it is, compared in a whole register: a 32-bit
+    // host has no byte form of every register.
+    unsigned base = static_cast<unsigned>(row_base);
+    constexpr unsigned FROM_PREFIX = static_cast<unsigned>(ScanBase::FROM_PREFIX);
+    constexpr unsigned OCTAL = ANSI_RADIX<ScanBase::OCTAL>;
+    constexpr unsigned DECIMAL = ANSI_RADIX<ScanBase::DECIMAL>;
+    constexpr unsigned HEXADECIMAL = ANSI_RADIX<ScanBase::HEXADECIMAL>;
     ScanInput *input = &call->input;
     if (input->lookahead == -1)
         return SCAN_NEXT_DIRECTIVE;
@@ -331,7 +353,7 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, bool has_w
     // its digits at once.
     // The difference is taken unsigned: a reader may return any int, and
     // INT_MIN less '1' would overflow.
-    if (base == ScanBase::DECIMAL && static_cast<unsigned>(input->lookahead) - '1' < 9) {
+    if (base == DECIMAL && static_cast<unsigned>(input->lookahead) - '1' < 9) {
         ansi_take_digits<ScanBase::DECIMAL>(input, &field, has_width);
         return ansi_finish_integer(call, spec, stores_pointer, &field);
     }
@@ -342,18 +364,17 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, bool has_w
         // An 'x' after the leading zero is a prefix only where the base
         // takes one; it counts against the width but is not a digit.
         bool prefix = ansi_lowers_to_x(ansi_field_char(input, has_width));
-        if (prefix && ansi_takes_hex_prefix(base)) {
-            base = ScanBase::HEXADECIMAL;
+        if (prefix && ansi_takes_hex_prefix(static_cast<ScanBase>(base))) {
+            base = HEXADECIMAL;
             ansi_read_next(input);
-        } else if (base == ScanBase::FROM_PREFIX) {
-            base = ScanBase::OCTAL;
+        } else if (base == FROM_PREFIX) {
+            base = OCTAL;
         }
-    } else if (base == ScanBase::FROM_PREFIX) {
-        base = ScanBase::DECIMAL;
+    } else if (base == FROM_PREFIX) {
+        base = DECIMAL;
     }
 
-    switch (base) {
-    case ScanBase::HEXADECIMAL: {
+    if (base == HEXADECIMAL) {
         // After the ASCII digits, a field goes on out of line only past the
         // unchecked digits, or at a byte from 0x80 on, which the locale may
         // count as a digit.
@@ -361,11 +382,14 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, bool has_w
         int ch = input->lookahead;
         if (__builtin_expect(taken == ANSI_UNCHECKED_DIGITS<ScanBase::HEXADECIMAL> || ((ch & 0x80) && ch != -1), 0))
             ansi_take_more_digits_of<ScanBase::HEXADECIMAL>(input, &field);
-        break;
-    }
-    case ScanBase::DECIMAL: ansi_take_digits<ScanBase::DECIMAL>(input, &field, has_width); break;
-    case ScanBase::OCTAL: ansi_take_digits<ScanBase::OCTAL>(input, &field, has_width); break;
-    case ScanBase::FROM_PREFIX: __builtin_unreachable();  // decided above
+    } else if (base == DECIMAL) {
+        ansi_take_digits<ScanBase::DECIMAL>(input, &field, has_width);
+    } else if (base == OCTAL) {
+        ansi_take_digits<ScanBase::OCTAL>(input, &field, has_width);
+    } else {
+        // FROM_PREFIX was decided above, and a row of any other base
+        // fails ansi_integer_rows_have_digits.
+        __builtin_unreachable();
     }
     return ansi_finish_integer(call, spec, stores_pointer, &field);
 }
