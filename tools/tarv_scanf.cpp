@@ -322,14 +322,16 @@ void print_integer(const ScanStep &step, const unsigned char *bytes)
     bool is_short = kind == DESTINATION_SHORT;
     long long value = is_short ? stored_as<int16_t>(bytes) : stored_as<int32_t>(bytes);
     unsigned long long bits = is_short ? stored_as<uint16_t>(bytes) : stored_as<uint32_t>(bytes);
-    if (step.row.flags & SCAN_SIGNED)
+    if (step.row.flags & SCAN_SIGNED) {
         std::printf("%lld", value);
-    else if (step.row.base == 8)
-        std::printf("0%llo", bits);
-    else if (step.row.base == 16)
-        std::printf("0x%llx", bits);
-    else
-        std::printf("%llu", bits);
+        return;
+    }
+    switch (step.row.base) {
+    case ScanBase::OCTAL: std::printf("0%llo", bits); break;
+    case ScanBase::HEXADECIMAL: std::printf("0x%llx", bits); break;
+    case ScanBase::DECIMAL:
+    case ScanBase::FROM_PREFIX: std::printf("%llu", bits); break;
+    }
 }
 
 // The specification as the format spells it, a scanset up to its ']' (an

@@ -68,12 +68,28 @@ enum : unsigned char {
     SCAN_SKIPS_SPACE = 1u << 0,     // the walk skips input white space first
     SCAN_SIGNED = 1u << 1,          // an integer read as a signed number ('d', 'i')
     SCAN_STORES_POINTER = 1u << 2,  // an integer stored as a void* ('p')
+    // Still takes its destination when the input has ended ('c', 's', '['
+    // and 'n'; a number takes none there).
+    SCAN_TAKES_AT_END = 1u << 3,
+};
+
+// The base of an integer conversion, whose value is the base itself. As
+// strtol reads a field, the base decides its digits ('0' to '7', '0' to '9',
+// or those and the letters 'a' to 'f' of either case) and whether "0x" or
+// "0X" after a leading '0' is a prefix. Every use is a switch without a
+// default, so that a base added here fails to compile until it has its
+// digits and its prefix.
+enum class ScanBase : unsigned char {
+    FROM_PREFIX = 0,  // 'i': "0x" makes it 16, a leading '0' 8, anything else 10
+    OCTAL = 8,
+    DECIMAL = 10,
+    HEXADECIMAL = 16,
 };
 
 // One row per conversion byte, four bytes, so that a row is one load.
 struct ScanConversion {
     ScanConversionKind kind;
-    unsigned char base;   // integers: 8, 10, 16, or 0 when the prefix decides
+    ScanBase base;        // integers only
     unsigned char flags;  // SCAN_ bits
     ScanBareKind bare;
 };
@@ -88,26 +104,29 @@ constexpr ScanConversionTable ansi_make_scan_conversions()
     // Every byte the reader does not know still skips white space.
     for (ScanConversion &entry : table.entries)
         entry.flags = SCAN_SKIPS_SPACE;
-    auto set = [&table](char conversion, ScanConversionKind kind, unsigned char base) -> ScanConversion & {
+    auto set = [&table](char conversion, ScanConversionKind kind,
+                        ScanBase base = ScanBase::FROM_PREFIX) -> ScanConversion & {
         ScanConversion &entry = table.entries[static_cast<unsigned char>(conversion)];
         entry.kind = kind;
         entry.base = base;
         return entry;
     };
-    set('%', CONVERT_PERCENT, 0);
-    set('d', CONVERT_INTEGER, 10).flags |= SCAN_SIGNED;
-    set('u', CONVERT_INTEGER, 10);
-    set('i', CONVERT_INTEGER, 0).flags |= SCAN_SIGNED;
-    set('o', CONVERT_INTEGER, 8);
-    set('x', CONVERT_INTEGER, 16);
-    set('X', CONVERT_INTEGER, 16);
-    set('p', CONVERT_INTEGER, 16).flags |= SCAN_STORES_POINTER;
+    set('%', CONVERT_PERCENT);
+    set('d', CONVERT_INTEGER, ScanBase::DECIMAL).flags |= SCAN_SIGNED;
+    set('u', CONVERT_INTEGER, ScanBase::DECIMAL);
+    set('i', CONVERT_INTEGER, ScanBase::FROM_PREFIX).flags |= SCAN_SIGNED;
+    set('o', CONVERT_INTEGER, ScanBase::OCTAL);
+    set('x', CONVERT_INTEGER, ScanBase::HEXADECIMAL);
+    set('X', CONVERT_INTEGER, ScanBase::HEXADECIMAL);
+    set('p', CONVERT_INTEGER, ScanBase::HEXADECIMAL).flags |= SCAN_STORES_POINTER;
     for (const char *conversion = "eEfgG"; *conversion; ++conversion)
-        set(*conversion, CONVERT_FLOAT, 0);
-    set('c', CONVERT_CHARS, 0).flags = 0;
-    set('s', CONVERT_WORD, 0).bare = SCAN_BARE_WORD;
-    set('[', CONVERT_SET, 0).flags = 0;
-    set('n', CONVERT_COUNT, 0).flags = 0;
+        set(*conversion, CONVERT_FLOAT);
+    set('c', CONVERT_CHARS).flags = SCAN_TAKES_AT_END;
+    ScanConversion &word = set('s', CONVERT_WORD);
+    word.flags |= SCAN_TAKES_AT_END;
+    word.bare = SCAN_BARE_WORD;
+    set('[', CONVERT_SET).flags = SCAN_TAKES_AT_END;
+    set('n', CONVERT_COUNT).flags = SCAN_TAKES_AT_END;
     // A bare integer whose store does not depend on the host.
     for (ScanConversion &entry : table.entries)
         if (entry.kind == CONVERT_INTEGER && !(entry.flags & SCAN_STORES_POINTER))
@@ -215,6 +234,18 @@ struct ScanSpec {
     int width;            // 0: no limit, as a written width of 0 says too
     unsigned char conversion;  // the conversion byte; 0 when the format ended inside the specification
 };
+
+// The most characters a field of this specification may take: its width,
+// or `without_width` when it has none, the one place where a width of 0
+// means none. What "none" is differs by conversion: one character for 'c',
+// no limit for 's' and '[', the work area for a number.
+constexpr unsigned ansi_field_limit(const ScanSpec &spec, unsigned without_width)
+{
+    return spec.width != 0 ? static_cast<unsigned>(spec.width) : without_width;
+}
+
+// A field without a limit: a word or a set without a width.
+constexpr unsigned FIELD_UNBOUNDED = UINT_MAX;
 
 // Bytes after the '%' that do not make the whole specification by
 // themselves: '*', width digits, length letters and the terminating NUL.
@@ -554,8 +585,7 @@ constexpr bool ansi_goes_on_at_end(const ScanStep &step)
 
 constexpr bool ansi_acts_at_end(const ScanStep &step)
 {
-    return step.kind == SCAN_STEP_CONVERSION && (step.row.kind == CONVERT_CHARS || step.row.kind == CONVERT_WORD ||
-                                                 step.row.kind == CONVERT_SET || step.row.kind == CONVERT_COUNT);
+    return step.kind == SCAN_STEP_CONVERSION && (step.row.flags & SCAN_TAKES_AT_END);
 }
 
 constexpr bool ansi_takes_at_end(const ScanStep &step)
@@ -814,8 +844,10 @@ constexpr unsigned ansi_destination_kind(const ScanStep &step)
     case CONVERT_WORD:
     case CONVERT_SET: return DESTINATION_TEXT;
     case CONVERT_COUNT: return DESTINATION_COUNT;
-    default: return 0;
+    case CONVERT_IGNORED:
+    case CONVERT_PERCENT: return 0;
     }
+    return 0;
 }
 
 // The bytes a destination of a text kind may receive: a 'c' stores its
@@ -824,8 +856,9 @@ constexpr unsigned ansi_destination_kind(const ScanStep &step)
 constexpr long long ansi_destination_bytes(const ScanStep &step)
 {
     if (step.row.kind == CONVERT_CHARS)
-        return step.spec.width == 0 ? 1 : step.spec.width;
-    return step.spec.width == 0 ? -1 : static_cast<long long>(step.spec.width) + 1;
+        return ansi_field_limit(step.spec, 1);
+    const unsigned limit = ansi_field_limit(step.spec, FIELD_UNBOUNDED);
+    return limit == FIELD_UNBOUNDED ? -1 : static_cast<long long>(limit) + 1;
 }
 
 // The walk of ansi_walk_destinations, as a handler of the one walk: the

@@ -89,7 +89,8 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step)
     case CONVERT_WORD: return ansi_scan_word(call, spec);
     case CONVERT_SET: return ansi_scan_set(call, spec, step.set);
     case CONVERT_COUNT: return ansi_scan_count(call, spec);
-    default: break;  // an unknown byte: only the white-space skip happens
+    case CONVERT_INTEGER: break;  // converted above
+    case CONVERT_IGNORED: break;  // an unknown byte: only the white-space skip happens
     }
     return SCAN_NEXT_DIRECTIVE;
 }

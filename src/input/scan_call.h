@@ -41,6 +41,24 @@ inline bool ansi_take_destination(ScanCall *call, const ScanSpec *spec, T **dest
     return *destination != nullptr;
 }
 
+// The tail of every conversion that stores once it has read (a number, the
+// read count): takes the destination and hands it to store, unless the
+// conversion does not assign. Counts says whether the store counts as an
+// assigned field, which the read count's does not.
+template <bool Counts, class Store>
+[[gnu::always_inline]] inline ScanOutcome ansi_store_result(ScanCall *call, const ScanSpec *spec, Store store)
+{
+    void *destination;
+    if (!ansi_take_destination(call, spec, &destination))
+        return SCAN_FAILURE;
+    if (!destination)
+        return SCAN_NEXT_DIRECTIVE;
+    store(destination);
+    if constexpr (Counts)
+        ++call->assigned;
+    return SCAN_NEXT_DIRECTIVE;
+}
+
 ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec);
 ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec);
 ScanOutcome ansi_scan_count(ScanCall *call, const ScanSpec *spec);

@@ -16,6 +16,7 @@ using tarv::detail::ansi_parse_scan_spec;
 using tarv::detail::ansi_read_scan_step;
 using tarv::detail::ansi_scan_conversion;
 using tarv::detail::ansi_walk_scan_format;
+using tarv::detail::ScanBase;
 using tarv::detail::ScanConversion;
 using tarv::detail::ScanBareKind;
 using tarv::detail::ScanConversionKind;

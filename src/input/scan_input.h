@@ -1,11 +1,12 @@
 // The input side of one formatted-input call: the host's reader and
 // unreader, the one-character lookahead, the read count and the limit of
-// the number field being read, which its steps ask for the characters
+// the field being read, which every field's steps ask for the characters
 // left instead of counting a room of their own. Nothing but the
 // functions of this file calls the host's callbacks or touches the count;
 // the character loop of words, scansets, digits and floating-point numbers
 // alike (ansi_take_field) lives here for that reason. ('%c', a fixed count
-// of any characters, reads one at a time through ansi_read_next.)
+// of any characters, reads one at a time through ansi_read_next, against
+// the same limit.)
 #pragma once
 
 #include <cctype>
@@ -14,6 +15,10 @@
 
 #include "tarvlib.h"
 #include "tarvlib/input_format.hpp"
+
+using tarv::detail::ansi_field_limit;
+using tarv::detail::FIELD_UNBOUNDED;
+using tarv::detail::ScanSpec;
 
 using tarv::detail::ANSI_ASCII_CLASSES;
 using tarv::detail::ASCII_DIGIT;
@@ -31,8 +36,10 @@ struct ScanInput {
     // field has taken all the characters its width allows: every character a
     // field takes is followed by a read, so the count the reads keep anyway
     // counts the field down, and what is left is the difference. Only the
-    // low 32 bits are kept, which is enough for a difference below 2^31.
-    // Set when a number's field starts, and read only by such a field.
+    // low 32 bits are kept, which is enough for a difference below 2^31 (a
+    // width is an int). Set by ansi_start_field, and read only by a field
+    // that has a limit; one without (a word or a set without a width) is
+    // counted by the read count alone, which passes 2^32.
     uint32_t field_end;
     // Characters the reader has returned during this call (its -1 is not
     // one); a character handed back and read again counts twice. Wide, so
@@ -86,16 +93,34 @@ inline int ansi_stored_read_count(const ScanInput *input)
 constexpr int FIELD_SIZE = 200;
 constexpr int FIELD_MAX = FIELD_SIZE - 1;
 
-// Starts a number's field at the lookahead: it may take at most `width`
-// characters, and stops at the end of its work area as if its width had
-// said so, so that it always has a limit.
-inline void ansi_start_number_field(ScanInput *input, int width)
+// Starts a field of this specification at the lookahead: it takes at most
+// ansi_field_limit's characters, and no more than `most`, so that a number
+// stops at the end of its work area as if its width had said so. A field
+// without a limit (FIELD_UNBOUNDED: a word or a set without a width) leaves
+// the record alone; it is counted by the read count alone. Returns whether
+// the field has a limit.
+inline bool ansi_start_field(ScanInput *input, const ScanSpec *spec, unsigned without_width,
+                             unsigned most = FIELD_UNBOUNDED)
 {
-    unsigned limit = width == 0 || width > FIELD_MAX ? FIELD_MAX : static_cast<unsigned>(width);
+    unsigned limit = ansi_field_limit(*spec, without_width);
+    if (limit == FIELD_UNBOUNDED)
+        return false;
+    if (limit > most)
+        limit = most;
     input->field_end = static_cast<uint32_t>(input->read_count) + limit;
     // The count stays where it is kept: the reads after the start add to it
     // in memory rather than through a copy the start has loaded.
     __asm__("" : "+m"(input->read_count));
+    return true;
+}
+
+// A number's field, which always has a limit: its work area's room at most.
+// Returns whether its width makes the limit smaller than that (has_width
+// below).
+inline bool ansi_start_number_field(ScanInput *input, const ScanSpec *spec)
+{
+    ansi_start_field(input, spec, FIELD_MAX, FIELD_MAX);
+    return ansi_field_limit(*spec, FIELD_MAX) < FIELD_MAX;
 }
 
 // The characters the field with a limit may still take. A character taken
@@ -110,7 +135,7 @@ inline unsigned ansi_field_left(const ScanInput *input)
 // of digits no longer than this. A field started without a width has its
 // work area's room, which they cannot use up, so that it need not look at
 // its limit until it goes on past them. Callers say which field they read
-// with has_width (false: started without a width).
+// with has_width (false: its limit is its work area's, as without a width).
 constexpr unsigned FIELD_EARLY = 24;
 static_assert(FIELD_EARLY < FIELD_MAX, "a field without a width runs out only past its first characters");
 
@@ -143,10 +168,10 @@ inline unsigned ansi_field_left_at_most(const ScanInput *input, unsigned most, b
 // else: a stored field counts by its write position, a limited one by the
 // limit left. Returns the characters taken (their low 32 bits: only a field
 // without a limit, whose caller does not ask, may take more; the read count
-// holds them all). Words and sets hand it their
-// width, as they take all of their field in one call; numbers, which take
-// theirs in steps, ask the record what is left (ansi_field_left,
-// ansi_take_field_at_most).
+// holds them all). The limit is what the record says is left
+// (ansi_field_left): all of it for words and sets, which take their field
+// in one call, and no more than a step's share for numbers, which take
+// theirs in steps (ansi_take_field_at_most).
 //
 // Terminate (stored fields only) writes the terminator in the slot after
 // the field, and moves the read count by the write position's address

@@ -80,13 +80,49 @@ inline unsigned ansi_digit_value(int ch)
     return static_cast<unsigned>(ch & 0xFF) - '0';
 }
 
-// A stream character's value as a digit of Base: '0' to '9' in base 8 and
-// 10, the ASCII hexadecimal digits in base 16. Any other character, the
-// end of the input included, comes out as Base or more.
-template <unsigned Base>
+// A base's digits as strtol reads them: whether they go on past '9' with
+// the letters of either case. The one place that says what a base's digits
+// are: a base without its case here fails to compile.
+constexpr bool ansi_has_letter_digits(ScanBase base)
+{
+    switch (base) {
+    case ScanBase::OCTAL:
+    case ScanBase::DECIMAL: return false;
+    case ScanBase::HEXADECIMAL: return true;
+    case ScanBase::FROM_PREFIX: break;  // decided by the field's first characters
+    }
+    return false;
+}
+
+// Whether "0x" or "0X" after a leading '0' is a prefix, which makes the
+// base 16: where base 16 is possible. Elsewhere the 'x' stops the field
+// after its '0'.
+constexpr bool ansi_takes_hex_prefix(ScanBase base)
+{
+    switch (base) {
+    case ScanBase::OCTAL:
+    case ScanBase::DECIMAL: return false;
+    case ScanBase::HEXADECIMAL:
+    case ScanBase::FROM_PREFIX: return true;
+    }
+    return false;
+}
+
+// A base as the number it is; every base a field is read in once its
+// prefix has been looked at.
+template <ScanBase Base>
+constexpr unsigned ANSI_RADIX = static_cast<unsigned>(Base);
+static_assert(ANSI_RADIX<ScanBase::OCTAL> == 8 && ANSI_RADIX<ScanBase::DECIMAL> == 10 &&
+              ANSI_RADIX<ScanBase::HEXADECIMAL> == 16);
+
+// A stream character's value as a digit of Base: '0' to '9' and, in a base
+// with letter digits, the ASCII letters. Any other character, the end of
+// the input included, comes out as the radix or more.
+template <ScanBase Base>
 inline unsigned ansi_base_digit_value(int ch)
 {
-    if constexpr (Base == 16)
+    static_assert(Base != ScanBase::FROM_PREFIX);
+    if constexpr (ansi_has_letter_digits(Base))
         return ANSI_DIGIT_VALUES.values[ch & 0xFF];
     else
         return ansi_digit_value(ch);
@@ -111,14 +147,25 @@ using UncheckedSum = std::conditional_t<sizeof(void *) >= sizeof(uint64_t), uint
 
 constexpr bool ANSI_DECIMAL_SUM_WRAPS = sizeof(UncheckedSum) < sizeof(uint64_t);
 
-template <unsigned Base>
-constexpr unsigned ANSI_UNCHECKED_DIGITS = sizeof(UncheckedSum) == sizeof(uint64_t)
-                                               ? (Base == 10 ? 19 : Base == 8 ? 21 : 16)
-                                               : (Base == 10 ? 10 : Base == 8 ? 10 : 8);
+constexpr unsigned ansi_unchecked_digits(ScanBase base)
+{
+    constexpr bool wide = sizeof(UncheckedSum) == sizeof(uint64_t);
+    switch (base) {
+    case ScanBase::OCTAL: return wide ? 21 : 10;
+    case ScanBase::DECIMAL: return wide ? 19 : 10;
+    case ScanBase::HEXADECIMAL: return wide ? 16 : 8;
+    case ScanBase::FROM_PREFIX: break;  // decided by the field's first characters
+    }
+    return 0;
+}
+
+template <ScanBase Base>
+constexpr unsigned ANSI_UNCHECKED_DIGITS = ansi_unchecked_digits(Base);
 
 // A sign, a '0' and an 'x' come before them, early in the field.
-static_assert(3 + ANSI_UNCHECKED_DIGITS<8> <= FIELD_EARLY && 3 + ANSI_UNCHECKED_DIGITS<10> <= FIELD_EARLY &&
-              3 + ANSI_UNCHECKED_DIGITS<16> <= FIELD_EARLY);
+static_assert(3 + ANSI_UNCHECKED_DIGITS<ScanBase::OCTAL> <= FIELD_EARLY &&
+              3 + ANSI_UNCHECKED_DIGITS<ScanBase::DECIMAL> <= FIELD_EARLY &&
+              3 + ANSI_UNCHECKED_DIGITS<ScanBase::HEXADECIMAL> <= FIELD_EARLY);
 
 // Ten decimal digits are their first one times 10^9 and a rest below 10^9,
 // less than 2^32: the rest is their 32-bit sum less that lead, in 32 bits.
@@ -130,25 +177,26 @@ static_assert(3 + ANSI_UNCHECKED_DIGITS<8> <= FIELD_EARLY && 3 + ANSI_UNCHECKED_
     field->magnitude = lead + static_cast<uint32_t>(sum - static_cast<uint32_t>(lead));
 }
 
-template <unsigned Base>
+template <ScanBase Base>
 inline unsigned ansi_take_unchecked_digits(ScanInput *input, ScannedInteger *field, bool has_width)
 {
+    constexpr unsigned radix = ANSI_RADIX<Base>;
     // The first digit waits in the field, in memory, for the tenth digit's
     // fix, so that the loop keeps nothing more in registers.
-    if constexpr (Base == 10 && ANSI_DECIMAL_SUM_WRAPS)
+    if constexpr (Base == ScanBase::DECIMAL && ANSI_DECIMAL_SUM_WRAPS)
         field->magnitude = ansi_digit_value(input->lookahead);
     UncheckedSum magnitude = 0;
     unsigned taken = ansi_take_field_at_most(input, ANSI_UNCHECKED_DIGITS<Base>, has_width, [&magnitude](int ch) {
         unsigned value = ansi_base_digit_value<Base>(ch);
-        if (value >= Base)
+        if (value >= radix)
             return false;
-        magnitude = magnitude * Base + value;
+        magnitude = magnitude * radix + value;
         return true;
     });
     if (taken)
         field->converts = true;
-    if constexpr (Base == 10 && ANSI_DECIMAL_SUM_WRAPS) {
-        if (__builtin_expect(taken == ANSI_UNCHECKED_DIGITS<10>, 0)) {
+    if constexpr (Base == ScanBase::DECIMAL && ANSI_DECIMAL_SUM_WRAPS) {
+        if (__builtin_expect(taken == ANSI_UNCHECKED_DIGITS<Base>, 0)) {
             ansi_fix_ten_digits(field, magnitude);
             return taken;
         }
@@ -212,14 +260,9 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, boo
 {
     if (!field->converts)
         return SCAN_FAILURE;
-    void *destination;
-    if (!ansi_take_destination(call, spec, &destination))
-        return SCAN_FAILURE;
-    if (!destination)
-        return SCAN_NEXT_DIRECTIVE;
-    ansi_store_integer(destination, spec, stores_pointer, field);
-    ++call->assigned;
-    return SCAN_NEXT_DIRECTIVE;
+    return ansi_store_result<true>(call, spec, [spec, stores_pointer, field](void *destination) {
+        ansi_store_integer(destination, spec, stores_pointer, field);
+    });
 }
 
 // The rest of a field past its unchecked digits, or of a hexadecimal field
@@ -227,19 +270,20 @@ inline ScanOutcome ansi_finish_integer(ScanCall *call, const ScanSpec *spec, boo
 // limit, and in base 16 also the hexadecimal digits of the locale beyond
 // ASCII, which belong to the field but stop the conversion, as strtol stops
 // there. Out of line, as few fields run that long.
-template <unsigned Base>
+template <ScanBase Base>
 [[gnu::noinline]] void ansi_take_more_digits(ScanInput *input, ScannedInteger *field)
 {
+    constexpr unsigned radix = ANSI_RADIX<Base>;
     ansi_take_rest_of_field(input, [field](int ch) {
-        if constexpr (Base == 16) {
+        if constexpr (ansi_has_letter_digits(Base)) {
             if (!ansi_is_xdigit(ch))
                 return false;
-            ansi_add_digit(field, ANSI_DIGIT_VALUES.values[ch & 0xFF], 16);
+            ansi_add_digit(field, ANSI_DIGIT_VALUES.values[ch & 0xFF], radix);
         } else {
             unsigned value = ansi_digit_value(ch);
-            if (value >= Base)
+            if (value >= radix)
                 return false;
-            ansi_accumulate_digit(field, value, Base);
+            ansi_accumulate_digit(field, value, radix);
         }
         return true;
     });
@@ -248,7 +292,7 @@ template <unsigned Base>
 // The same on a copy of the field on a 64-bit host, so that the field
 // itself never has its address taken and stays in registers outside this
 // rare step; a 32-bit host has too few of them and keeps it in memory.
-template <unsigned Base>
+template <ScanBase Base>
 inline void ansi_take_more_digits_of(ScanInput *input, ScannedInteger *field)
 {
     if constexpr (sizeof(void *) >= sizeof(uint64_t)) {
@@ -262,21 +306,42 @@ inline void ansi_take_more_digits_of(ScanInput *input, ScannedInteger *field)
 
 // The digits of a field in Base: the unchecked run, then out of line the
 // rest, when the run took all its digits.
-template <unsigned Base>
+template <ScanBase Base>
 inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, bool has_width)
 {
     if (__builtin_expect(ansi_take_unchecked_digits<Base>(input, field, has_width) == ANSI_UNCHECKED_DIGITS<Base>, 0))
         ansi_take_more_digits_of<Base>(input, field);
 }
 
-[[gnu::always_inline]] inline ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, int base,
+// The bases read below: every integer row's base is one of them, so that a
+// row of a new base fails to build here rather than being read in another.
+constexpr bool ansi_integer_rows_have_digits()
+{
+    for (const ScanConversion &row : tarv::detail::ANSI_SCAN_CONVERSIONS.entries) {
+        if (row.kind != CONVERT_INTEGER)
+            continue;
+        if (row.base != ScanBase::FROM_PREFIX && row.base != ScanBase::OCTAL && row.base != ScanBase::DECIMAL &&
+            row.base != ScanBase::HEXADECIMAL)
+            return false;
+    }
+    return true;
+}
+static_assert(ansi_integer_rows_have_digits());
+
+[[gnu::always_inline]] inline ScanOutcome ansi_scan_integer(ScanCall *call, const ScanSpec *spec, ScanBase row_base,
                                                             bool stores_pointer)
 {
+    // The base as the number it is, compared in a whole register: a 32-bit
+    // host has no byte form of every register.
+    unsigned base = static_cast<unsigned>(row_base);
+    constexpr unsigned FROM_PREFIX = static_cast<unsigned>(ScanBase::FROM_PREFIX);
+    constexpr unsigned OCTAL = ANSI_RADIX<ScanBase::OCTAL>;
+    constexpr unsigned DECIMAL = ANSI_RADIX<ScanBase::DECIMAL>;
+    constexpr unsigned HEXADECIMAL = ANSI_RADIX<ScanBase::HEXADECIMAL>;
     // The walk has found a character at the lookahead (ansi_convert).
     ScanInput *input = &call->input;
     ScannedInteger field{};
-    ansi_start_number_field(input, spec->width);
-    const bool has_width = spec->width != 0;
+    const bool has_width = ansi_start_number_field(input, spec);
     if (input->lookahead == '-' || input->lookahead == '+') {
         field.sign = true;
         field.negative = input->lookahead == '-';
@@ -286,39 +351,43 @@ inline void ansi_take_digits(ScanInput *input, ScannedInteger *field, bool has_w
     // its digits at once.
     // The difference is taken unsigned: a reader may return any int, and
     // INT_MIN less '1' would overflow.
-    if (base == 10 && static_cast<unsigned>(input->lookahead) - '1' < 9) {
-        ansi_take_digits<10>(input, &field, has_width);
+    if (base == DECIMAL && static_cast<unsigned>(input->lookahead) - '1' < 9) {
+        ansi_take_digits<ScanBase::DECIMAL>(input, &field, has_width);
         return ansi_finish_integer(call, spec, stores_pointer, &field);
     }
 
     if (ansi_field_char(input, has_width) == '0') {
         ansi_add_digit(&field, 0, 8);
         ansi_read_next(input);
-        // An 'x' after the leading zero is a prefix only where base 16 is
-        // possible; it counts against the width but is not a digit.
+        // An 'x' after the leading zero is a prefix only where the base
+        // takes one; it counts against the width but is not a digit.
         bool prefix = ansi_lowers_to_x(ansi_field_char(input, has_width));
-        if (prefix && (base == 0 || base == 16)) {
-            base = 16;
+        if (prefix && ansi_takes_hex_prefix(static_cast<ScanBase>(base))) {
+            base = HEXADECIMAL;
             ansi_read_next(input);
-        } else if (!prefix && base == 0) {
-            base = 8;
+        } else if (base == FROM_PREFIX) {
+            base = OCTAL;
         }
-    } else if (base == 0) {
-        base = 10;
+    } else if (base == FROM_PREFIX) {
+        base = DECIMAL;
     }
 
-    if (base == 16) {
+    if (base == HEXADECIMAL) {
         // After the ASCII digits, a field goes on out of line only past the
         // unchecked digits, or at a byte from 0x80 on, which the locale may
         // count as a digit.
-        unsigned taken = ansi_take_unchecked_digits<16>(input, &field, has_width);
+        unsigned taken = ansi_take_unchecked_digits<ScanBase::HEXADECIMAL>(input, &field, has_width);
         int ch = input->lookahead;
-        if (__builtin_expect(taken == ANSI_UNCHECKED_DIGITS<16> || ((ch & 0x80) && ch != -1), 0))
-            ansi_take_more_digits_of<16>(input, &field);
-    } else if (base == 10) {
-        ansi_take_digits<10>(input, &field, has_width);
+        if (__builtin_expect(taken == ANSI_UNCHECKED_DIGITS<ScanBase::HEXADECIMAL> || ((ch & 0x80) && ch != -1), 0))
+            ansi_take_more_digits_of<ScanBase::HEXADECIMAL>(input, &field);
+    } else if (base == DECIMAL) {
+        ansi_take_digits<ScanBase::DECIMAL>(input, &field, has_width);
+    } else if (base == OCTAL) {
+        ansi_take_digits<ScanBase::OCTAL>(input, &field, has_width);
     } else {
-        ansi_take_digits<8>(input, &field, has_width);
+        // FROM_PREFIX was decided above, and a row of any other base
+        // fails ansi_integer_rows_have_digits.
+        __builtin_unreachable();
     }
     return ansi_finish_integer(call, spec, stores_pointer, &field);
 }

@@ -250,7 +250,7 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
     ScanInput *input = &call->input;
     char field[FIELD_SIZE];
     int length = 0;
-    ansi_start_number_field(input, spec->width);
+    const bool has_width = ansi_start_number_field(input, spec);
     if (input->lookahead == '-' || input->lookahead == '+') {
         field[length++] = static_cast<char>(input->lookahead);
         ansi_read_next(input);
@@ -291,7 +291,7 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
         return true;
     };
     char *out = first;
-    if (belongs(ansi_field_char(input, spec->width != 0)))
+    if (belongs(ansi_field_char(input, has_width)))
         out += ansi_take_field<true, true>(input, first, ansi_field_left(input), belongs);
     // Nothing after the sign, or nothing after the exponent mark and its
     // sign, is no number.
@@ -316,17 +316,12 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
             return SCAN_FAILURE;
         value = converted;
     }
-    void *destination;
-    if (!ansi_take_destination(call, spec, &destination))
-        return SCAN_FAILURE;
-    if (!destination)
-        return SCAN_NEXT_DIRECTIVE;
-    if (spec->long_length || spec->long_double) {
-        std::memcpy(destination, &value, sizeof value);
-    } else {
-        float single = static_cast<float>(value);
-        std::memcpy(destination, &single, sizeof single);
-    }
-    ++call->assigned;
-    return SCAN_NEXT_DIRECTIVE;
+    return ansi_store_result<true>(call, spec, [spec, value](void *destination) {
+        if (spec->long_length || spec->long_double) {
+            std::memcpy(destination, &value, sizeof value);
+        } else {
+            float single = static_cast<float>(value);
+            std::memcpy(destination, &single, sizeof single);
+        }
+    });
 }

@@ -15,11 +15,13 @@ ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
         return SCAN_CALL_ENDED;
 
     // The character handed back is read again as the first of the field,
-    // and the one after the last stored becomes the lookahead.
-    const int count = spec->width == 0 ? 1 : spec->width;
-    for (int stored = 0;; ++stored) {
+    // and the one read when the field has no room left becomes the
+    // lookahead.
+    ansi_start_field(input, spec, 1);
+    for (unsigned stored = 0;; ++stored) {
+        const bool room = ansi_field_left(input) != 0;
         ansi_read_next(input);
-        if (input->lookahead == -1 || stored == count)
+        if (input->lookahead == -1 || !room)
             break;
         if (destination)
             destination[stored] = static_cast<char>(input->lookahead);
@@ -31,12 +33,8 @@ ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec)
 
 ScanOutcome ansi_scan_count(ScanCall *call, const ScanSpec *spec)
 {
-    void *destination;
-    if (!ansi_take_destination(call, spec, &destination))
-        return SCAN_FAILURE;
-    if (!destination)
-        return SCAN_NEXT_DIRECTIVE;
-    int count = ansi_stored_read_count(&call->input);
-    std::memcpy(destination, &count, sizeof count);
-    return SCAN_NEXT_DIRECTIVE;
+    return ansi_store_result<false>(call, spec, [call](void *destination) {
+        int count = ansi_stored_read_count(&call->input);
+        std::memcpy(destination, &count, sizeof count);
+    });
 }

@@ -4,22 +4,23 @@
 
 #include "input/scan_call.h"
 
-// Picks the specialisation; with a destination the field is terminated.
-// A set's field keeps its start out of the loop's registers, which hold the
-// set's table beside the reader and the stream (ansi_take_field's
-// Terminate); a word's loop has the registers for it.
+// Picks the specialisation: a field with a limit takes what the record says
+// is left, one without is counted by the read count alone; with a
+// destination the field is terminated. A set's field keeps its start out of
+// the loop's registers, which hold the set's table beside the reader and
+// the stream (ansi_take_field's Terminate); a word's loop has the registers
+// for it.
 template <bool Set, class Belongs>
 inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destination, Belongs belongs)
 {
     ScanInput *input = &call->input;
-    bool limited = spec->width > 0;
-    unsigned width = static_cast<unsigned>(spec->width);
+    const bool limited = ansi_start_field(input, spec, FIELD_UNBOUNDED);
     if (destination) {
         if constexpr (Set) {
             if (limited)
-                ansi_take_field<true, true, true>(input, destination, width, belongs);
+                ansi_take_field<true, true, true>(input, destination, ansi_field_left(input), belongs);
             else
-                ansi_take_field<true, false, true>(input, destination, width, belongs);
+                ansi_take_field<true, false, true>(input, destination, 0, belongs);
         } else {
             // The word's length from the read count, which holds it in full
             // where a word without a width passes 2^32 characters: each
@@ -27,16 +28,16 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
             // found the end.
             const int64_t start = input->read_count;
             if (limited)
-                ansi_take_field<true, true>(input, destination, width, belongs);
+                ansi_take_field<true, true>(input, destination, ansi_field_left(input), belongs);
             else
-                ansi_take_field<true, false>(input, destination, width, belongs);
+                ansi_take_field<true, false>(input, destination, 0, belongs);
             destination[static_cast<std::size_t>(input->read_count - start + (input->lookahead == -1))] = '\0';
         }
         ++call->assigned;
     } else if (limited) {
-        ansi_take_field<false, true>(input, nullptr, width, belongs);
+        ansi_take_field<false, true>(input, nullptr, ansi_field_left(input), belongs);
     } else {
-        ansi_take_field<false, false>(input, nullptr, width, belongs);
+        ansi_take_field<false, false>(input, nullptr, 0, belongs);
     }
 }
 

@@ -210,6 +210,39 @@ __attribute__((always_inline)) inline bool put_integer_field(OutputSink *out, co
     });
 }
 
+// What convert_integer does with each kind: the one list of the integer
+// kinds, a switch without a default, so that a kind added to the table
+// fails to build (-Werror=switch) until it is placed here, and an integer
+// row whose kind has no digits below fails the assertion, rather than
+// being written as an unsigned decimal by the last branch.
+constexpr bool ansi_has_integer_digits(PrintKind kind)
+{
+    switch (kind) {
+    case PRINT_SIGNED:
+    case PRINT_UNSIGNED:
+    case PRINT_UNSIGNED_Z:
+    case PRINT_OCTAL:
+    case PRINT_HEX_LOWER:
+    case PRINT_HEX_UPPER:
+    case PRINT_POINTER: return true;
+    case PRINT_ECHO:
+    case PRINT_FLOATING_POINT:
+    case PRINT_CHAR:
+    case PRINT_STRING:
+    case PRINT_COUNT: return false;
+    }
+    return false;
+}
+
+constexpr bool ansi_integer_rows_have_digits()
+{
+    for (const PrintConversion &row : OUTPUT_CONVERSIONS.row)
+        if (row.integer != ansi_has_integer_digits(row.kind))
+            return false;
+    return true;
+}
+static_assert(ansi_integer_rows_have_digits());
+
 // The body of every integer kind, compiled three times: for any
 // specification, for one with only a width, a '0' pad or '-', and for the
 // bare specification of the walk's most common conversion, where the field

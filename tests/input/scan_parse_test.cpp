@@ -79,28 +79,33 @@ TEST(ScanSpecParser, ConversionTable)
     using tarv::detail::SCAN_SIGNED;
     using tarv::detail::SCAN_SKIPS_SPACE;
     using tarv::detail::SCAN_STORES_POINTER;
+    using tarv::detail::SCAN_TAKES_AT_END;
+    using tarv::detail::ScanBase;
     constexpr unsigned SKIP = SCAN_SKIPS_SPACE;
-    struct Row { char conversion; ScanConversionKind kind; int base; unsigned flags; ScanBareKind bare; };
+    constexpr unsigned AT_END = SCAN_TAKES_AT_END;
+    constexpr ScanBase NONE = ScanBase::FROM_PREFIX;
+    struct Row { char conversion; ScanConversionKind kind; ScanBase base; unsigned flags; ScanBareKind bare; };
     const Row rows[] = {
-        {'d', CONVERT_INTEGER, 10, SKIP | SCAN_SIGNED, SCAN_BARE_INTEGER},
-        {'u', CONVERT_INTEGER, 10, SKIP, SCAN_BARE_INTEGER},
-        {'i', CONVERT_INTEGER, 0, SKIP | SCAN_SIGNED, SCAN_BARE_INTEGER},
-        {'o', CONVERT_INTEGER, 8, SKIP, SCAN_BARE_INTEGER},
-        {'x', CONVERT_INTEGER, 16, SKIP, SCAN_BARE_INTEGER},
-        {'X', CONVERT_INTEGER, 16, SKIP, SCAN_BARE_INTEGER},
+        {'d', CONVERT_INTEGER, ScanBase::DECIMAL, SKIP | SCAN_SIGNED, SCAN_BARE_INTEGER},
+        {'u', CONVERT_INTEGER, ScanBase::DECIMAL, SKIP, SCAN_BARE_INTEGER},
+        {'i', CONVERT_INTEGER, ScanBase::FROM_PREFIX, SKIP | SCAN_SIGNED, SCAN_BARE_INTEGER},
+        {'o', CONVERT_INTEGER, ScanBase::OCTAL, SKIP, SCAN_BARE_INTEGER},
+        {'x', CONVERT_INTEGER, ScanBase::HEXADECIMAL, SKIP, SCAN_BARE_INTEGER},
+        {'X', CONVERT_INTEGER, ScanBase::HEXADECIMAL, SKIP, SCAN_BARE_INTEGER},
         // A pointer's store depends on the host: never run bare.
-        {'p', CONVERT_INTEGER, 16, SKIP | SCAN_STORES_POINTER, SCAN_BARE_NONE},
-        {'e', CONVERT_FLOAT, 0, SKIP, SCAN_BARE_NONE},
-        {'E', CONVERT_FLOAT, 0, SKIP, SCAN_BARE_NONE},
-        {'f', CONVERT_FLOAT, 0, SKIP, SCAN_BARE_NONE},
-        {'g', CONVERT_FLOAT, 0, SKIP, SCAN_BARE_NONE},
-        {'G', CONVERT_FLOAT, 0, SKIP, SCAN_BARE_NONE},
-        // 'c', '[' and 'n' take the input as it stands.
-        {'c', CONVERT_CHARS, 0, 0, SCAN_BARE_NONE},
-        {'s', CONVERT_WORD, 0, SKIP, SCAN_BARE_WORD},
-        {'[', CONVERT_SET, 0, 0, SCAN_BARE_NONE},
-        {'n', CONVERT_COUNT, 0, 0, SCAN_BARE_NONE},
-        {'%', CONVERT_PERCENT, 0, SKIP, SCAN_BARE_NONE},
+        {'p', CONVERT_INTEGER, ScanBase::HEXADECIMAL, SKIP | SCAN_STORES_POINTER, SCAN_BARE_NONE},
+        {'e', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_NONE},
+        {'E', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_NONE},
+        {'f', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_NONE},
+        {'g', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_NONE},
+        {'G', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_NONE},
+        // 'c', '[' and 'n' take the input as it stands; they and 's' still
+        // take their destination once the input has ended.
+        {'c', CONVERT_CHARS, NONE, AT_END, SCAN_BARE_NONE},
+        {'s', CONVERT_WORD, NONE, SKIP | AT_END, SCAN_BARE_WORD},
+        {'[', CONVERT_SET, NONE, AT_END, SCAN_BARE_NONE},
+        {'n', CONVERT_COUNT, NONE, AT_END, SCAN_BARE_NONE},
+        {'%', CONVERT_PERCENT, NONE, SKIP, SCAN_BARE_NONE},
     };
     int known = 0;
     for (const Row &row : rows) {
