@@ -120,11 +120,14 @@ struct LibraryScan {
     // as ansi_convert does, and neither meets the end after it, so that a
     // failure ends the call and any other outcome but the next directive
     // returns what is assigned.
+    // The specifications are static constants rather than locals: a local
+    // may share its stack slot with a step's specification, and the 32-bit
+    // build then read its flags back from the stack instead of folding them.
     [[gnu::always_inline]] ScanBareTaken bare_conversion(ScanConversion row, const char *p)
     {
         ScanOutcome outcome;
         if (row.bare == SCAN_BARE_INTEGER) {
-            constexpr ScanSpec spec = ansi_bare_scan_spec('d');
+            static constexpr ScanSpec spec = ansi_bare_scan_spec('d');
             ansi_skip_input_space(&call->input);
             if (__builtin_expect(call->input.lookahead == -1, 0))
                 return SCAN_BARE_INPUT_ENDED;
@@ -132,7 +135,7 @@ struct LibraryScan {
             // rather than kept in a register through the skip's loop.
             outcome = ansi_scan_integer(call, &spec, ansi_scan_conversion(static_cast<unsigned char>(p[1])).base, false);
         } else if (row.bare == SCAN_BARE_WORD) {
-            constexpr ScanSpec spec = ansi_bare_scan_spec('s');
+            static constexpr ScanSpec spec = ansi_bare_scan_spec('s');
             ansi_skip_input_space(&call->input);
             if (__builtin_expect(call->input.lookahead == -1, 0))
                 return SCAN_BARE_INPUT_ENDED;
