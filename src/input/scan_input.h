@@ -288,17 +288,24 @@ constexpr StreamByteTable ansi_make_stream_bytes()
 
 inline constexpr StreamByteTable ANSI_STREAM_BYTES = ansi_make_stream_bytes();
 
-// Whether ch continues a word: one load for ASCII, the locale for the rest
-// (out of line, as it is met at most once in most fields).
+// Whether a byte from 0x80 on continues a word: the locale decides (out of
+// line, as it is met at most once in most fields).
 [[gnu::noinline, gnu::cold]] inline bool ansi_in_word_beyond_ascii(int ch)
 {
-    return (ch & 0x80) && ch != -1 && !std::isspace(ch & 0xFF);
+    return !std::isspace(ch & 0xFF);
 }
 
+// Whether ch continues a word: one load for ASCII. ASCII white space and the
+// end of the input, which end most words, end them without the call, which
+// then is rare enough that the word's loop keeps the character in a scratch
+// register through the test and the stream in a register of its own on a
+// 32-bit host (one instruction a character).
 inline bool ansi_in_word(int ch)
 {
     if (!(ANSI_STREAM_BYTES.bits[ch & 0xFF] & (unsigned{ASCII_SPACE} | BYTE_BEYOND_ASCII)))
         return true;
+    if (!(ch & 0x80) || ch == -1)
+        return false;
     return ansi_in_word_beyond_ascii(ch);
 }
 
