@@ -478,6 +478,10 @@ template <class Bytes>
         step.set = nullptr;
     unsigned char byte = static_cast<unsigned char>(*p);
     if (byte == '%') {
+        // Every conversion step points to the storage, '[' or not, so that a
+        // handler inlined in the walk sees the one place a set can be in and
+        // can address it there rather than through a register.
+        step.set = set;
         step.next = ansi_parse_scan_spec(p + 1, &step.spec);
         if (step.spec.conversion == 0) {
             step.kind = SCAN_STEP_UNFINISHED;
@@ -486,10 +490,8 @@ template <class Bytes>
         }
         step.kind = SCAN_STEP_CONVERSION;
         step.row = ansi_scan_conversion(step.spec.conversion);
-        if (step.row.kind == CONVERT_SET) {
-            step.set = set;
+        if (step.row.kind == CONVERT_SET)
             step.next = ansi_parse_scanset(step.next, set);
-        }
         return step;
     }
     step.row = {};

@@ -70,6 +70,10 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step)
     // The row by value, so that it need not be read back from the step after
     // the white-space skip.
     const ScanConversion row = step.row;
+    // The set's storage as well, read before the skip calls the reader: it
+    // is then seen to be the walk's own, and the set's loop addresses the
+    // table there instead of holding a register for it.
+    ScanSet *const set = step.set;
     if (row.flags & SCAN_SKIPS_SPACE)
         ansi_skip_input_space(input);
     if (input->lookahead == -1)
@@ -87,7 +91,7 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step)
     case CONVERT_FLOAT: return ansi_scan_float(call, spec);
     case CONVERT_CHARS: return ansi_scan_chars(call, spec);
     case CONVERT_WORD: return ansi_scan_word(call, spec);
-    case CONVERT_SET: return ansi_scan_set(call, spec, step.set);
+    case CONVERT_SET: return ansi_scan_set(call, spec, set);
     case CONVERT_COUNT: return ansi_scan_count(call, spec);
     case CONVERT_INTEGER: break;  // converted above
     case CONVERT_IGNORED: break;  // an unknown byte: only the white-space skip happens
@@ -120,9 +124,11 @@ struct LibraryScan {
     // as ansi_convert does, and neither meets the end after it, so that a
     // failure ends the call and any other outcome but the next directive
     // returns what is assigned.
-    // The specifications are static constants rather than locals: a local
-    // may share its stack slot with a step's specification, and the 32-bit
-    // build then read its flags back from the stack instead of folding them.
+    // The integer's specification is a static constant rather than a local:
+    // the local shared its stack slot with a step's specification, and the
+    // 32-bit build then read its flags back from the stack instead of
+    // folding them. (The word's folds as a local, where a static one cost the
+    // 64-bit build two instructions a conversion.)
     [[gnu::always_inline]] ScanBareTaken bare_conversion(ScanConversion row, const char *p)
     {
         ScanOutcome outcome;
@@ -135,7 +141,7 @@ struct LibraryScan {
             // rather than kept in a register through the skip's loop.
             outcome = ansi_scan_integer(call, &spec, ansi_scan_conversion(static_cast<unsigned char>(p[1])).base, false);
         } else if (row.bare == SCAN_BARE_WORD) {
-            static constexpr ScanSpec spec = ansi_bare_scan_spec('s');
+            constexpr ScanSpec spec = ansi_bare_scan_spec('s');
             ansi_skip_input_space(&call->input);
             if (__builtin_expect(call->input.lookahead == -1, 0))
                 return SCAN_BARE_INPUT_ENDED;

@@ -97,21 +97,22 @@ constexpr int FIELD_MAX = FIELD_SIZE - 1;
 // ansi_field_limit's characters, and no more than `most`, so that a number
 // stops at the end of its work area as if its width had said so. A field
 // without a limit (FIELD_UNBOUNDED: a word or a set without a width) leaves
-// the record alone; it is counted by the read count alone. Returns whether
-// the field has a limit.
-inline bool ansi_start_field(ScanInput *input, const ScanSpec *spec, unsigned without_width,
-                             unsigned most = FIELD_UNBOUNDED)
+// the record alone; it is counted by the read count alone. Returns the
+// field's limit, FIELD_UNBOUNDED for none: what ansi_field_left says until
+// the field takes a character, without reading the record back.
+inline unsigned ansi_start_field(ScanInput *input, const ScanSpec *spec, unsigned without_width,
+                                 unsigned most = FIELD_UNBOUNDED)
 {
     unsigned limit = ansi_field_limit(*spec, without_width);
     if (limit == FIELD_UNBOUNDED)
-        return false;
+        return limit;
     if (limit > most)
         limit = most;
     input->field_end = static_cast<uint32_t>(input->read_count) + limit;
     // The count stays where it is kept: the reads after the start add to it
     // in memory rather than through a copy the start has loaded.
     __asm__("" : "+m"(input->read_count));
-    return true;
+    return limit;
 }
 
 // A number's field, which always has a limit: its work area's room at most.
@@ -168,10 +169,10 @@ inline unsigned ansi_field_left_at_most(const ScanInput *input, unsigned most, b
 // else: a stored field counts by its write position, a limited one by the
 // limit left. Returns the characters taken (their low 32 bits: only a field
 // without a limit, whose caller does not ask, may take more; the read count
-// holds them all). The limit is what the record says is left
-// (ansi_field_left): all of it for words and sets, which take their field
-// in one call, and no more than a step's share for numbers, which take
-// theirs in steps (ansi_take_field_at_most).
+// holds them all). The limit is what the record says is left: all of it
+// for words and sets, which take their field in one call (the limit their
+// start returned), and no more than a step's share for numbers, which take
+// theirs in steps (ansi_field_left, ansi_take_field_at_most).
 //
 // Terminate (stored fields only) writes the terminator in the slot after
 // the field, and moves the read count by the write position's address

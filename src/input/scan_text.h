@@ -14,11 +14,12 @@ template <bool Set, class Belongs>
 inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destination, Belongs belongs)
 {
     ScanInput *input = &call->input;
-    const bool limited = ansi_start_field(input, spec, FIELD_UNBOUNDED);
+    const unsigned limit = ansi_start_field(input, spec, FIELD_UNBOUNDED);
+    const bool limited = limit != FIELD_UNBOUNDED;
     if (destination) {
         if constexpr (Set) {
             if (limited)
-                ansi_take_field<true, true, true>(input, destination, ansi_field_left(input), belongs);
+                ansi_take_field<true, true, true>(input, destination, limit, belongs);
             else
                 ansi_take_field<true, false, true>(input, destination, 0, belongs);
         } else {
@@ -28,14 +29,14 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
             // found the end.
             const int64_t start = input->read_count;
             if (limited)
-                ansi_take_field<true, true>(input, destination, ansi_field_left(input), belongs);
+                ansi_take_field<true, true>(input, destination, limit, belongs);
             else
                 ansi_take_field<true, false>(input, destination, 0, belongs);
             destination[static_cast<std::size_t>(input->read_count - start + (input->lookahead == -1))] = '\0';
         }
         ++call->assigned;
     } else if (limited) {
-        ansi_take_field<false, true>(input, nullptr, ansi_field_left(input), belongs);
+        ansi_take_field<false, true>(input, nullptr, limit, belongs);
     } else {
         ansi_take_field<false, false>(input, nullptr, 0, belongs);
     }
