@@ -301,7 +301,10 @@ for stripped in "$lib/libtarvlib.so.$version" usr/bin/tarv; do
     [[ $(build_id "$debug") == "$(build_id "$work/root/$stripped")" ]] ||
         fail "the debug file of $stripped has another build ID"
     grep -q '[[:space:]]\.debug_info' <<<"$(objdump -h "$debug")" || fail "the debug file of $stripped has no .debug_info"
-    nm "$debug" | grep -q ' tarv_ANSIfscanf$' || fail "the debug file of $stripped has no symbol tarv_ANSIfscanf"
+    # grep reads all of nm's output: a grep -q that stops at the match may
+    # leave nm writing into a closed pipe, which pipefail counts as a failure
+    # whenever more of the list follows the symbol.
+    nm "$debug" | grep ' tarv_ANSIfscanf$' >/dev/null || fail "the debug file of $stripped has no symbol tarv_ANSIfscanf"
     producer=$(readelf --debug-dump=info "$debug" 2>/dev/null | grep -m1 'DW_AT_producer' || true)
     [[ $producer == *" -O2"* && $producer == *-fstack-protector-strong* ]] ||
         fail "$stripped was not compiled with Debian's flags: ${producer:-no producer recorded}"
