@@ -101,13 +101,64 @@ enum BareConversion : uint8_t {
     BARE_STRING,
 };
 
-// A row of the conversion table: what one conversion byte does.
+// What an integer conversion is: its row's integer byte, whose parts are
+// read through the functions below; 0 for any other conversion. One byte,
+// so that the row stays one load.
+enum : uint8_t {
+    INTEGER_SIGNED = 1u << 0,        // an int, written with its sign ('d', 'i')
+    INTEGER_UPPER = 1u << 1,         // upper-case digits and prefix ('X')
+    INTEGER_IGNORES_LONG = 1u << 2,  // an 'l' does not undo an 'h' ('Z')
+    INTEGER_FIELD = 1u << 7,         // laid out as an integer field: digits in a base
+    INTEGER_BASE = 3u << 3,          // a PrintBase
+    INTEGER_PREFIX = 3u << 5,        // a PrintPrefix
+};
+
+// The base of an integer conversion's digits. The writer lists the bases
+// it has digits for in a switch without a default, so that a base added
+// here fails to build until it has them.
+enum class PrintBase : uint8_t {
+    DECIMAL = 0u << 3,
+    OCTAL = 1u << 3,        // '#' writes a leading '0' as its prefix
+    HEXADECIMAL = 2u << 3,  // the prefix is "0x", or "0X" with the upper-case digits
+};
+
+// When an integer conversion writes its base's prefix.
+enum class PrintPrefix : uint8_t {
+    NONE = 0u << 5,
+    WITH_ALT = 1u << 5,  // with the '#' flag
+    ALWAYS = 2u << 5,
+};
+
+// A row of the conversion table: what one conversion byte does. An integer
+// conversion is its base, its prefix and its INTEGER_ bits; the argument
+// says whether it is a pointer (ARGUMENT_POINTER: the whole pointer, and
+// "(nil)" for a null one). Its kind is the writer's dispatch: every row of
+// an integer kind is alike, and the writer takes a kind's properties from
+// its row as constants (ansi_integer_row), so that testing one costs a
+// comparison of kinds.
+// Four bytes, so that a row is one load.
 struct PrintConversion {
     PrintKind kind;
     PrintArgument argument;
-    bool integer;         // laid out as an integer field: digits in a base
+    uint8_t integer;      // INTEGER_ bits, base and prefix
     BareConversion bare;  // what the byte is when written alone after '%'
 };
+
+constexpr PrintBase ansi_integer_base(PrintConversion row)
+{
+    return static_cast<PrintBase>(row.integer & INTEGER_BASE);
+}
+
+constexpr PrintPrefix ansi_integer_prefix(PrintConversion row)
+{
+    return static_cast<PrintPrefix>(row.integer & INTEGER_PREFIX);
+}
+
+// An integer row's byte from its parts.
+constexpr uint8_t ansi_integer_form(PrintBase base, PrintPrefix prefix, unsigned bits)
+{
+    return static_cast<uint8_t>(INTEGER_FIELD | static_cast<unsigned>(base) | static_cast<unsigned>(prefix) | bits);
+}
 
 struct PrintConversionTable {
     PrintConversion row[256];
@@ -115,38 +166,118 @@ struct PrintConversionTable {
 
 constexpr PrintConversionTable ansi_make_output_conversions()
 {
-    constexpr bool INTEGER = true;
+    constexpr PrintBase DECIMAL = PrintBase::DECIMAL;
+    constexpr PrintBase HEX = PrintBase::HEXADECIMAL;
+    constexpr PrintPrefix NONE = PrintPrefix::NONE;
+    constexpr PrintPrefix WITH_ALT = PrintPrefix::WITH_ALT;
     struct Row {
         char byte;
         PrintConversion conversion;
     };
+    constexpr auto integer = [](PrintKind kind, PrintArgument argument, PrintBase base, PrintPrefix prefix,
+                                unsigned bits) {
+        return PrintConversion{kind, argument, ansi_integer_form(base, prefix, bits), BARE_INTEGER};
+    };
     constexpr Row rows[] = {
-        {'d', {PRINT_SIGNED, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
-        {'i', {PRINT_SIGNED, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
-        {'u', {PRINT_UNSIGNED, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
-        {'Z', {PRINT_UNSIGNED_Z, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
-        {'o', {PRINT_OCTAL, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
-        {'x', {PRINT_HEX_LOWER, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
-        {'X', {PRINT_HEX_UPPER, ARGUMENT_INTEGER, INTEGER, BARE_INTEGER}},
-        {'p', {PRINT_POINTER, ARGUMENT_POINTER, INTEGER, BARE_INTEGER}},
-        {'c', {PRINT_CHAR, ARGUMENT_CHARACTER, false, BARE_PARSED}},
-        {'s', {PRINT_STRING, ARGUMENT_STRING, false, BARE_STRING}},
-        {'n', {PRINT_COUNT, ARGUMENT_COUNT, false, BARE_PARSED}},
-        {'e', {PRINT_FLOATING_POINT, ARGUMENT_NONE, false, BARE_PARSED}},
-        {'E', {PRINT_FLOATING_POINT, ARGUMENT_NONE, false, BARE_PARSED}},
-        {'f', {PRINT_FLOATING_POINT, ARGUMENT_NONE, false, BARE_PARSED}},
-        {'g', {PRINT_FLOATING_POINT, ARGUMENT_NONE, false, BARE_PARSED}},
-        {'G', {PRINT_FLOATING_POINT, ARGUMENT_NONE, false, BARE_PARSED}},
+        {'d', integer(PRINT_SIGNED, ARGUMENT_INTEGER, DECIMAL, NONE, INTEGER_SIGNED)},
+        {'i', integer(PRINT_SIGNED, ARGUMENT_INTEGER, DECIMAL, NONE, INTEGER_SIGNED)},
+        {'u', integer(PRINT_UNSIGNED, ARGUMENT_INTEGER, DECIMAL, NONE, 0)},
+        {'Z', integer(PRINT_UNSIGNED_Z, ARGUMENT_INTEGER, DECIMAL, NONE, INTEGER_IGNORES_LONG)},
+        {'o', integer(PRINT_OCTAL, ARGUMENT_INTEGER, PrintBase::OCTAL, WITH_ALT, 0)},
+        {'x', integer(PRINT_HEX_LOWER, ARGUMENT_INTEGER, HEX, WITH_ALT, 0)},
+        {'X', integer(PRINT_HEX_UPPER, ARGUMENT_INTEGER, HEX, WITH_ALT, INTEGER_UPPER)},
+        {'p', integer(PRINT_POINTER, ARGUMENT_POINTER, HEX, PrintPrefix::ALWAYS, 0)},
+        {'c', {PRINT_CHAR, ARGUMENT_CHARACTER, 0, BARE_PARSED}},
+        {'s', {PRINT_STRING, ARGUMENT_STRING, 0, BARE_STRING}},
+        {'n', {PRINT_COUNT, ARGUMENT_COUNT, 0, BARE_PARSED}},
+        {'e', {PRINT_FLOATING_POINT, ARGUMENT_NONE, 0, BARE_PARSED}},
+        {'E', {PRINT_FLOATING_POINT, ARGUMENT_NONE, 0, BARE_PARSED}},
+        {'f', {PRINT_FLOATING_POINT, ARGUMENT_NONE, 0, BARE_PARSED}},
+        {'g', {PRINT_FLOATING_POINT, ARGUMENT_NONE, 0, BARE_PARSED}},
+        {'G', {PRINT_FLOATING_POINT, ARGUMENT_NONE, 0, BARE_PARSED}},
     };
     PrintConversionTable table{};
     for (PrintConversion &entry : table.row)
-        entry = {PRINT_ECHO, ARGUMENT_NONE, false, BARE_PARSED};
+        entry = {PRINT_ECHO, ARGUMENT_NONE, 0, BARE_PARSED};
     for (const Row &row : rows)
         table.row[static_cast<unsigned char>(row.byte)] = row.conversion;
     return table;
 }
 
 inline constexpr PrintConversionTable OUTPUT_CONVERSIONS = ansi_make_output_conversions();
+
+// The kinds laid out as integer fields: a switch without a default, so
+// that a kind added to the table fails to build (-Werror=switch) until it
+// is placed here.
+constexpr bool ansi_is_integer_kind(PrintKind kind)
+{
+    switch (kind) {
+    case PRINT_SIGNED:
+    case PRINT_UNSIGNED:
+    case PRINT_UNSIGNED_Z:
+    case PRINT_OCTAL:
+    case PRINT_HEX_LOWER:
+    case PRINT_HEX_UPPER:
+    case PRINT_POINTER: return true;
+    case PRINT_ECHO:
+    case PRINT_FLOATING_POINT:
+    case PRINT_CHAR:
+    case PRINT_STRING:
+    case PRINT_COUNT: return false;
+    }
+    return false;
+}
+
+// The row of an integer kind: the first, as every row of a kind is the
+// same (ansi_integer_rows_have_code).
+constexpr PrintConversion ansi_integer_row(PrintKind kind)
+{
+    for (const PrintConversion &row : OUTPUT_CONVERSIONS.row)
+        if (row.kind == kind)
+            return row;
+    return {kind, ARGUMENT_NONE, 0, BARE_PARSED};
+}
+
+// The integer rows the writer has code for: every row of an integer kind
+// alike, with its integer byte; a pointer written whole in hexadecimal with
+// its prefix; a sign only with decimal digits and with an 'l' that undoes
+// an 'h'; a decimal number without a prefix, and any other number with its
+// prefix on '#'. Any other row fails to build
+// here rather than being written as some other conversion.
+constexpr bool ansi_integer_rows_have_code()
+{
+    for (const PrintConversion &row : OUTPUT_CONVERSIONS.row) {
+        if (!ansi_is_integer_kind(row.kind)) {
+            if (row.integer != 0)
+                return false;
+            continue;
+        }
+        const PrintConversion first = ansi_integer_row(row.kind);
+        if (row.argument != first.argument || row.integer != first.integer || row.bare != first.bare)
+            return false;
+        const PrintBase base = ansi_integer_base(row);
+        const PrintPrefix prefix = ansi_integer_prefix(row);
+        if (!(row.integer & INTEGER_FIELD))
+            return false;
+        if (base != PrintBase::DECIMAL && base != PrintBase::OCTAL && base != PrintBase::HEXADECIMAL)
+            return false;
+        if (prefix != PrintPrefix::NONE && prefix != PrintPrefix::WITH_ALT && prefix != PrintPrefix::ALWAYS)
+            return false;
+        if (row.argument == ARGUMENT_POINTER &&
+            (base != PrintBase::HEXADECIMAL || prefix != PrintPrefix::ALWAYS || (row.integer & INTEGER_SIGNED)))
+            return false;
+        if (row.argument != ARGUMENT_POINTER && (row.argument != ARGUMENT_INTEGER || prefix == PrintPrefix::ALWAYS))
+            return false;
+        if ((row.integer & INTEGER_SIGNED) && (base != PrintBase::DECIMAL || (row.integer & INTEGER_IGNORES_LONG)))
+            return false;
+        if (base == PrintBase::DECIMAL && prefix != PrintPrefix::NONE)
+            return false;
+        if (row.argument != ARGUMENT_POINTER && base != PrintBase::DECIMAL && prefix != PrintPrefix::WITH_ALT)
+            return false;
+    }
+    return true;
+}
+static_assert(ansi_integer_rows_have_code());
 
 constexpr PrintKind ansi_print_kind(char conversion)
 {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "output/output_sink.h"
 
@@ -210,38 +211,77 @@ __attribute__((always_inline)) inline bool put_integer_field(OutputSink *out, co
     });
 }
 
-// What convert_integer does with each kind: the one list of the integer
-// kinds, a switch without a default, so that a kind added to the table
-// fails to build (-Werror=switch) until it is placed here, and an integer
-// row whose kind has no digits below fails the assertion, rather than
-// being written as an unsigned decimal by the last branch.
-constexpr bool ansi_has_integer_digits(PrintKind kind)
+// The integer kinds, each with its rows' properties.
+inline constexpr PrintKind INTEGER_KINDS[] = {PRINT_SIGNED,    PRINT_UNSIGNED,  PRINT_UNSIGNED_Z, PRINT_OCTAL,
+                                              PRINT_HEX_LOWER, PRINT_HEX_UPPER, PRINT_POINTER};
+
+constexpr bool ansi_integer_kinds_listed()
 {
-    switch (kind) {
-    case PRINT_SIGNED:
-    case PRINT_UNSIGNED:
-    case PRINT_UNSIGNED_Z:
-    case PRINT_OCTAL:
-    case PRINT_HEX_LOWER:
-    case PRINT_HEX_UPPER:
-    case PRINT_POINTER: return true;
-    case PRINT_ECHO:
-    case PRINT_FLOATING_POINT:
-    case PRINT_CHAR:
-    case PRINT_STRING:
-    case PRINT_COUNT: return false;
+    int listed = 0;
+    for (PrintKind kind : INTEGER_KINDS)
+        listed += ansi_is_integer_kind(kind);
+    int kinds = 0;
+    for (int kind = 0; kind < 256; ++kind)
+        kinds += ansi_is_integer_kind(static_cast<PrintKind>(kind));
+    return listed == kinds && listed == static_cast<int>(sizeof INTEGER_KINDS / sizeof INTEGER_KINDS[0]);
+}
+static_assert(ansi_integer_kinds_listed());
+
+// One property of an integer row.
+using IntegerProperty = bool (*)(PrintConversion row);
+
+constexpr bool ansi_is_signed(PrintConversion row) { return row.integer & INTEGER_SIGNED; }
+constexpr bool ansi_is_pointer(PrintConversion row) { return row.argument == ARGUMENT_POINTER; }
+constexpr bool ansi_ignores_long(PrintConversion row) { return row.integer & INTEGER_IGNORES_LONG; }
+constexpr bool ansi_is_upper(PrintConversion row) { return row.integer & INTEGER_UPPER; }
+constexpr bool ansi_is_octal(PrintConversion row) { return ansi_integer_base(row) == PrintBase::OCTAL; }
+constexpr bool ansi_is_hex(PrintConversion row) { return ansi_integer_base(row) == PrintBase::HEXADECIMAL; }
+constexpr bool ansi_always_prefixed(PrintConversion row) { return ansi_integer_prefix(row) == PrintPrefix::ALWAYS; }
+constexpr bool ansi_is_alt_hex(PrintConversion row)
+{
+    return ansi_is_hex(row) && ansi_integer_prefix(row) == PrintPrefix::WITH_ALT;
+}
+
+template <IntegerProperty PROPERTY, PrintKind KIND>
+inline constexpr bool KIND_HAS = PROPERTY(ansi_integer_row(KIND));
+
+template <IntegerProperty PROPERTY, size_t... I>
+__attribute__((always_inline)) inline bool kind_has(PrintKind kind, std::index_sequence<I...>)
+{
+    return ((KIND_HAS<PROPERTY, INTEGER_KINDS[I]> && kind == INTEGER_KINDS[I]) || ...);
+}
+
+// Whether the rows of an integer kind have a property. The properties are
+// the rows', known when the library is built: this is a comparison of the
+// kind with each kind that has it, and none with the kinds that have not,
+// so that the kind's tests cost what comparing kinds would.
+template <IntegerProperty PROPERTY>
+__attribute__((always_inline)) inline bool kind_has(PrintKind kind)
+{
+    return kind_has<PROPERTY>(kind, std::make_index_sequence<sizeof INTEGER_KINDS / sizeof INTEGER_KINDS[0]>());
+}
+
+// The bases the writer has digits for: a switch without a default, so that
+// a base added to PrintBase fails to build (-Werror=switch) until it has
+// them, and a row with any other base fails the assertion.
+constexpr bool ansi_base_has_digits(PrintBase base)
+{
+    switch (base) {
+    case PrintBase::DECIMAL:
+    case PrintBase::OCTAL:
+    case PrintBase::HEXADECIMAL: return true;
     }
     return false;
 }
 
-constexpr bool ansi_integer_rows_have_digits()
+constexpr bool ansi_integer_bases_have_digits()
 {
-    for (const PrintConversion &row : OUTPUT_CONVERSIONS.row)
-        if (row.integer != ansi_has_integer_digits(row.kind))
+    for (PrintKind kind : INTEGER_KINDS)
+        if (!ansi_base_has_digits(ansi_integer_base(ansi_integer_row(kind))))
             return false;
     return true;
 }
-static_assert(ansi_integer_rows_have_digits());
+static_assert(ansi_integer_bases_have_digits());
 
 // The body of every integer kind, compiled three times: for any
 // specification, for one with only a width, a '0' pad or '-', and for the
@@ -257,8 +297,9 @@ __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, cons
     IntegerDigits number{area, end, false, false, 0};
     uint32_t length = spec->flags & (SPEC_SHORT | SPEC_LONG);
     uint32_t decimal = 0;
-    switch (kind) {
-    case PRINT_SIGNED: {
+    if (kind_has<ansi_is_signed>(kind)) {
+        // Only a decimal number has a sign, and an 'l' always undoes an 'h'
+        // there (ansi_integer_rows_have_code).
         int value = va_arg(*args, int);
         if (length == SPEC_SHORT)
             value = static_cast<int16_t>(value);
@@ -266,40 +307,39 @@ __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, cons
         // negative int prints in full.
         number.negative = value < 0;
         decimal = number.negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-        break;
-    }
-    case PRINT_POINTER: {
-        // The whole pointer: on a 64-bit host all its significant digits.
+    } else if (kind_has<ansi_is_pointer>(kind)) {
+        // The whole pointer: on a 64-bit host all its significant digits,
+        // in hexadecimal with the prefix (ansi_integer_rows_have_code).
         uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(*args, void *));
         if (value == 0) {
             static const char NIL[] = "(nil)";
             return ansi_put_field(out, spec->flags & SPEC_LEFT, spec->width, 5,
                                   [&]() __attribute__((always_inline)) { return ansi_put_bytes(out, NIL, 5); });
         }
-        number.first = hex_digits(end, value, LOWER_HEX_PAIRS);
-        number.prefix = 'x';
-        break;
-    }
-    default: {
+        const bool upper = kind_has<ansi_is_upper>(kind);
+        number.first = hex_digits(end, value, upper ? UPPER_HEX_PAIRS : LOWER_HEX_PAIRS);
+        number.prefix = upper ? 'X' : 'x';
+    } else {
         uint32_t value = va_arg(*args, unsigned int);
-        // 'Z' ignores 'l', so 'h' always narrows it.
-        if (kind == PRINT_UNSIGNED_Z)
+        if (kind_has<ansi_ignores_long>(kind))
             length &= ~SPEC_LONG;
         if (length == SPEC_SHORT)
             value = static_cast<uint16_t>(value);
-        if (kind == PRINT_OCTAL) {
+        // An octal or hexadecimal number has its prefix with '#' (a pointer
+        // is always prefixed, a decimal number never:
+        // ansi_integer_rows_have_code); put_integer_field reads the flag for
+        // the octal one.
+        if (kind_has<ansi_is_octal>(kind)) {
             number.first = octal_digits(end, value);
             number.octal = true;
-        } else if (kind == PRINT_HEX_LOWER || kind == PRINT_HEX_UPPER) {
-            bool upper = kind == PRINT_HEX_UPPER;
+        } else if (kind_has<ansi_is_hex>(kind)) {
+            bool upper = kind_has<ansi_is_upper>(kind);
             number.first = hex_digits(end, value, upper ? UPPER_HEX_PAIRS : LOWER_HEX_PAIRS);
             if (spec->flags & SPEC_ALT)
                 number.prefix = upper ? 'X' : 'x';
         } else {
             decimal = value;
         }
-        break;
-    }
     }
     // One place for the decimal digits of 'd', 'i', 'u' and 'Z', so that
     // they are produced in line.
@@ -348,14 +388,16 @@ __attribute__((always_inline)) inline bool ansi_convert_integer(OutputSink *out,
     // Their field needs no sign flags, prefix or precision, and the body
     // compiled for them leaves those out. A pointer always has its prefix:
     // it goes to the general body, so that no prefix is left to test here.
-    if (spec->precision < 0 && (spec->flags & ~SPEC_LEFT) == 0 && kind != PRINT_POINTER) {
+    if (spec->precision < 0 && (spec->flags & ~SPEC_LEFT) == 0 &&
+        !kind_has<ansi_always_prefixed>(kind)) {
         const ConversionSpec plain{-1, spec->width, spec->conversion, spec->flags & SPEC_LEFT, spec->pad};
         return convert_integer(out, &plain, kind, args);
     }
     // '#' alone on a hexadecimal conversion (%#x): the prefix and the
-    // digits, without the general layout.
+    // digits, without the general layout. (A pointer's prefix is not the
+    // '#' flag's.)
     if (spec->flags == SPEC_ALT && spec->width == 0 && spec->precision < 0 &&
-        (kind == PRINT_HEX_LOWER || kind == PRINT_HEX_UPPER))
-        return convert_alt_hex(out, kind == PRINT_HEX_UPPER, args);
+        kind_has<ansi_is_alt_hex>(kind))
+        return convert_alt_hex(out, kind_has<ansi_is_upper>(kind), args);
     return convert_integer(out, spec, kind, args);
 }

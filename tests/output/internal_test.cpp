@@ -151,8 +151,45 @@ TEST(ConversionDispatch, PropertiesOfEachConversion)
         SCOPED_TRACE(byte);
         const PrintConversion &conversion = OUTPUT_CONVERSIONS.row[byte];
         const bool integer = byte != 0 && std::strchr("diuZoxXp", byte) != nullptr;
-        EXPECT_EQ(conversion.integer, integer);
+        EXPECT_EQ((conversion.integer & INTEGER_FIELD) != 0, integer);
+        EXPECT_EQ(conversion.integer != 0, integer);
         EXPECT_EQ(conversion.bare, integer ? BARE_INTEGER : byte == 's' ? BARE_STRING : BARE_PARSED);
+    }
+}
+
+// Each integer conversion's base, prefix and bits, which are all the writer
+// knows of it.
+TEST(ConversionDispatch, IntegerRows)
+{
+    constexpr PrintBase DECIMAL = PrintBase::DECIMAL;
+    constexpr PrintBase HEX = PrintBase::HEXADECIMAL;
+    constexpr PrintPrefix NONE = PrintPrefix::NONE;
+    constexpr PrintPrefix WITH_ALT = PrintPrefix::WITH_ALT;
+    struct Row {
+        char conversion;
+        PrintArgument argument;
+        PrintBase base;
+        PrintPrefix prefix;
+        unsigned bits;
+    };
+    const Row rows[] = {
+        {'d', ARGUMENT_INTEGER, DECIMAL, NONE, INTEGER_SIGNED},
+        {'i', ARGUMENT_INTEGER, DECIMAL, NONE, INTEGER_SIGNED},
+        {'u', ARGUMENT_INTEGER, DECIMAL, NONE, 0},
+        {'Z', ARGUMENT_INTEGER, DECIMAL, NONE, INTEGER_IGNORES_LONG},
+        {'o', ARGUMENT_INTEGER, PrintBase::OCTAL, WITH_ALT, 0},
+        {'x', ARGUMENT_INTEGER, HEX, WITH_ALT, 0},
+        {'X', ARGUMENT_INTEGER, HEX, WITH_ALT, INTEGER_UPPER},
+        {'p', ARGUMENT_POINTER, HEX, PrintPrefix::ALWAYS, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.conversion);
+        const PrintConversion &conversion = OUTPUT_CONVERSIONS.row[static_cast<unsigned char>(row.conversion)];
+        EXPECT_EQ(conversion.argument, row.argument);
+        EXPECT_TRUE(ansi_integer_base(conversion) == row.base);
+        EXPECT_TRUE(ansi_integer_prefix(conversion) == row.prefix);
+        EXPECT_EQ(conversion.integer & (INTEGER_SIGNED | INTEGER_UPPER | INTEGER_IGNORES_LONG), row.bits);
+        EXPECT_EQ(conversion.integer, ansi_integer_form(row.base, row.prefix, row.bits));
     }
 }
 
