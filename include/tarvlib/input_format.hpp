@@ -324,18 +324,62 @@ constexpr const char *ansi_parse_scan_spec(const char *p, ScanSpec *spec)
 // character. The member list behaves as a NUL-terminated string searched
 // with strchr: a NUL byte from the stream is a member of every set, and a
 // range that passes over the NUL byte hides every member added after it.
+//
+// The table is a map of 256 bits, a byte's bit being bit (byte % 32) of word
+// (byte / 32): 32 bytes to clear for every set where a byte a member took
+// 256, and a range a few word stores where it took a store a member. It is
+// read a bit at a time by ansi_set_accepts, one bit test for a byte.
+constexpr int SCAN_SET_WORDS = 256 / 32;
+
 struct ScanSet {
     const char *members;  // the byte after the '[', where the set is written
     bool negated;
-    bool accepts[256];    // member, or not member in a negated set
+    uint32_t accepts[SCAN_SET_WORDS];  // member, or not member in a negated set
 };
+
+// Whether the map holds byte (0 to 255). On x86 the bit is tested in
+// memory by one instruction, as a byte table's entry would be loaded and
+// tested by one; the shift and mask of the word the compilers make of it
+// cost a set's loop two more a character.
+constexpr bool ansi_set_accepts(const uint32_t (&accepts)[SCAN_SET_WORDS], unsigned byte)
+{
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    if (!std::is_constant_evaluated()) {
+        bool accepted;
+        __asm__("btl %k[byte], %[map]" : "=@ccc"(accepted) : [map] "m"(accepts), [byte] "r"(byte));
+        return accepted;
+    }
+#endif
+    return (accepts[byte / 32] >> (byte % 32)) & 1u;
+}
+
+constexpr bool ansi_set_accepts(const ScanSet &set, unsigned char byte)
+{
+    return ansi_set_accepts(set.accepts, byte);
+}
+
+// Writes the bytes from..to (0 to 255, from <= to) into the map as in
+// says: a word store for each word the run touches.
+[[gnu::always_inline]] constexpr void ansi_set_run(uint32_t (&accepts)[SCAN_SET_WORDS], unsigned from, unsigned to, bool in)
+{
+    const uint32_t value = in ? ~uint32_t{0} : 0;
+    unsigned word = from / 32;
+    const unsigned last = to / 32;
+    uint32_t mask = ~uint32_t{0} << (from % 32);
+    for (; word < last; ++word) {
+        accepts[word] = (accepts[word] & ~mask) | (value & mask);
+        mask = ~uint32_t{0};
+    }
+    mask &= ~uint32_t{0} >> (31 - to % 32);
+    accepts[word] = (accepts[word] & ~mask) | (value & mask);
+}
 
 // set is the byte after the '['. Returns the byte after the closing ']',
 // or nullptr when the format ends before one; such a set accepts nothing,
 // so that a reader that tries it fails at its first character without a
 // test of its own. Only the reading of a step (ansi_read_scan_step) reads a
 // set.
-constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
+[[gnu::always_inline]] constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
 {
     const char *p = set;
     scanset->members = set;
@@ -343,29 +387,30 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
     if (scanset->negated)
         ++p;
 
-    // A negated set is written negated from the start: the table begins
+    // A negated set is written negated from the start: the map begins
     // full of non-members, and each member is written as what it is worth.
     const bool in = !scanset->negated;
-    bool *member = scanset->accepts;
-    for (bool &accepted : scanset->accepts)
-        accepted = !in;
-    member[0] = in;
+    uint32_t (&member)[SCAN_SET_WORDS] = scanset->accepts;
+    for (uint32_t &word : member)
+        word = in ? 0 : ~uint32_t{0};
+    // The NUL byte, bit 0, is a member: the first word holds it as it is.
+    member[0] ^= 1u;
 
     // The common short lists, one member or one range that stays on one
     // side of the NUL byte, are written at once. The loop below would give
-    // them the same table.
+    // them the same map.
     const signed char first = static_cast<signed char>(p[0]);
     if (first != '\0' && first != ']') {
         if (p[1] == ']') {
-            member[static_cast<unsigned char>(first)] = in;
+            // A byte other than NUL still holds what a non-member does.
+            const unsigned byte = static_cast<unsigned char>(first);
+            member[byte / 32] ^= uint32_t{1} << (byte % 32);
             return p + 2;
         }
         if (p[1] == '-' && p[2] != '\0' && p[2] != ']' && p[3] == ']') {
             const signed char last = static_cast<signed char>(p[2]);
             if (first <= last && (first > 0 || last < 0)) {
-                bool *run = member + static_cast<unsigned char>(first);
-                for (int count = last - first + 1; count > 0; --count)
-                    *run++ = in;
+                ansi_set_run(member, static_cast<unsigned char>(first), static_cast<unsigned char>(last), in);
                 return p + 4;
             }
         }
@@ -376,7 +421,7 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
     signed char previous = 0;
     auto add = [&](unsigned char byte) {
         if (visible) {
-            member[byte] = in;
+            ansi_set_run(member, byte, byte, in);
             visible = byte != 0;
         }
         previous = static_cast<signed char>(byte);
@@ -391,17 +436,16 @@ constexpr const char *ansi_parse_scanset(const char *set, ScanSet *scanset)
             to = -1;
             visible = false;
         }
-        // Both ends on one side of the NUL byte: one stretch of the table.
-        bool *first = member + (from & 0xFF);
-        for (int count = to - from + 1; count > 0; --count)
-            *first++ = in;
+        // Both ends on one side of the NUL byte: one stretch of the map.
+        if (from <= to)
+            ansi_set_run(member, static_cast<unsigned>(from & 0xFF), static_cast<unsigned>(to & 0xFF), in);
     };
 
     for (;; ++p) {
         unsigned char byte = static_cast<unsigned char>(*p);
         if (byte == '\0') {
-            for (bool &accepted : scanset->accepts)
-                accepted = false;
+            for (uint32_t &word : member)
+                word = 0;
             return nullptr;
         }
         if (byte == ']')

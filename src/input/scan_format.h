@@ -32,6 +32,8 @@ using tarv::detail::SCAN_GOES_ON;
 using tarv::detail::SCAN_STOPS;
 using tarv::detail::SCAN_GOES_TO_END;
 using tarv::detail::ScanSet;
+using tarv::detail::SCAN_SET_WORDS;
+using tarv::detail::ansi_set_accepts;
 using tarv::detail::ScanSpec;
 using tarv::detail::ScanStep;
 using tarv::detail::CONVERT_CHARS;

@@ -63,15 +63,16 @@ inline void ansi_take_text(ScanCall *call, const ScanSpec *spec, char *destinati
         return SCAN_FAILURE;
     // A set without its ']' accepts nothing, and fails here too.
     ScanSet &scanset = *set;
-    if (!scanset.accepts[input->lookahead & 0xFF])
+    if (!ansi_set_accepts(scanset, static_cast<unsigned char>(input->lookahead)))
         return SCAN_FAILURE;
-    // The end of the input, -1, shares its low byte with 0xFF: the table
+    // The end of the input, -1, shares its low byte with 0xFF: the map
     // answers for every other byte, and 0xFF alone is looked at closer.
-    const bool takes_ff = scanset.accepts[0xFF];
-    scanset.accepts[0xFF] = false;
-    const bool *accepts = scanset.accepts;
-    ansi_take_text<true>(call, spec, destination, [accepts, takes_ff](int ch) {
-        return accepts[ch & 0xFF] || (takes_ff && static_cast<signed char>(ch) == -1 && ch != -1);
+    const bool takes_ff = ansi_set_accepts(scanset, 0xFF);
+    scanset.accepts[SCAN_SET_WORDS - 1] &= ~(uint32_t{1} << 31);
+    const uint32_t(&accepts)[SCAN_SET_WORDS] = scanset.accepts;
+    ansi_take_text<true>(call, spec, destination, [&accepts, takes_ff](int ch) {
+        return ansi_set_accepts(accepts, static_cast<unsigned char>(ch)) ||
+               (takes_ff && static_cast<signed char>(ch) == -1 && ch != -1);
     });
     return SCAN_NEXT_DIRECTIVE;
 }

@@ -222,7 +222,7 @@ TEST(ScanSetParser, Table)
         EXPECT_EQ(set.negated, c.negated);
         std::string accepted;
         for (int byte = 0; byte < 256; ++byte)
-            if (set.accepts[byte])
+            if (ansi_set_accepts(set, static_cast<unsigned char>(byte)))
                 accepted.push_back(static_cast<char>(byte));
         EXPECT_EQ(accepted, c.members);
     }
@@ -255,7 +255,7 @@ TEST(ScanSetParser, AgreesWithByteSearch)
             ScanSet set;
             ASSERT_EQ(ansi_parse_scanset(format.c_str(), &set), format.c_str() + format.size());
             for (int byte = 0; byte < 256; ++byte)
-                EXPECT_EQ(set.accepts[byte], std::strchr(list.c_str(), byte) != nullptr) << "byte " << byte;
+                EXPECT_EQ(ansi_set_accepts(set, static_cast<unsigned char>(byte)), std::strchr(list.c_str(), byte) != nullptr) << "byte " << byte;
         }
 }
 
@@ -277,7 +277,7 @@ TEST(ScanSetParser, OneMember)
             ASSERT_EQ(ansi_parse_scanset(format.c_str(), &set), format.c_str() + format.size() - 3);
             EXPECT_EQ(set.negated, negated);
             for (int byte = 0; byte < 256; ++byte)
-                EXPECT_EQ(set.accepts[byte], (byte == 0 || byte == member) != negated) << "byte " << byte;
+                EXPECT_EQ(ansi_set_accepts(set, static_cast<unsigned char>(byte)), (byte == 0 || byte == member) != negated) << "byte " << byte;
         }
     }
 }
