@@ -61,6 +61,7 @@ enum ScanBareKind : unsigned char {
     SCAN_BARE_NONE,     // read as a step
     SCAN_BARE_INTEGER,  // an integer stored in 32 bits
     SCAN_BARE_WORD,     // 's'
+    SCAN_BARE_FLOAT,    // 'e', 'E', 'f', 'g' and 'G': a float stored as a float
 };
 
 // What a conversion is, as bits of its row.
@@ -120,7 +121,7 @@ constexpr ScanConversionTable ansi_make_scan_conversions()
     set('X', CONVERT_INTEGER, ScanBase::HEXADECIMAL);
     set('p', CONVERT_INTEGER, ScanBase::HEXADECIMAL).flags |= SCAN_STORES_POINTER;
     for (const char *conversion = "eEfgG"; *conversion; ++conversion)
-        set(*conversion, CONVERT_FLOAT);
+        set(*conversion, CONVERT_FLOAT).bare = SCAN_BARE_FLOAT;
     set('c', CONVERT_CHARS).flags = SCAN_TAKES_AT_END;
     ScanConversion &word = set('s', CONVERT_WORD);
     word.flags |= SCAN_TAKES_AT_END;

@@ -132,7 +132,8 @@ struct LibraryScan {
     [[gnu::always_inline]] ScanBareTaken bare_conversion(ScanConversion row, const char *p)
     {
         ScanOutcome outcome;
-        if (row.bare == SCAN_BARE_INTEGER) {
+        switch (row.bare) {
+        case SCAN_BARE_INTEGER: {
             static constexpr ScanSpec spec = ansi_bare_scan_spec('d');
             ansi_skip_input_space(&call->input);
             if (__builtin_expect(call->input.lookahead == -1, 0))
@@ -140,16 +141,30 @@ struct LibraryScan {
             // The base is looked up again from the format after the skip,
             // rather than kept in a register through the skip's loop.
             outcome = ansi_scan_integer(call, &spec, ansi_scan_conversion(static_cast<unsigned char>(p[1])).base, false);
-        } else if (row.bare == SCAN_BARE_WORD) {
+            break;
+        }
+        case SCAN_BARE_WORD: {
             constexpr ScanSpec spec = ansi_bare_scan_spec('s');
             ansi_skip_input_space(&call->input);
             if (__builtin_expect(call->input.lookahead == -1, 0))
                 return SCAN_BARE_INPUT_ENDED;
             outcome = ansi_scan_word(call, &spec);
-        } else {
+            break;
+        }
+        case SCAN_BARE_FLOAT:
+            ansi_skip_input_space(&call->input);
+            if (__builtin_expect(call->input.lookahead == -1, 0))
+                return SCAN_BARE_INPUT_ENDED;
+            outcome = ansi_scan_bare_float(call);
+            break;
+        case SCAN_BARE_NONE:
+        default:
             return SCAN_BARE_NOT_TAKEN;
         }
         if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0)) {
+            // A float's sign with nothing after it met the end of the input.
+            if (outcome == SCAN_INPUT_ENDED)
+                return SCAN_BARE_INPUT_ENDED;
             result = outcome == SCAN_FAILURE ? ansi_end_call(call) : call->assigned;
             return SCAN_BARE_STOPS;
         }

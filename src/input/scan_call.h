@@ -60,6 +60,8 @@ template <bool Counts, class Store>
 }
 
 ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec);
+// A float conversion written bare ('%f', '%e', ...).
+ScanOutcome ansi_scan_bare_float(ScanCall *call);
 ScanOutcome ansi_scan_chars(ScanCall *call, const ScanSpec *spec);
 ScanOutcome ansi_scan_count(ScanCall *call, const ScanSpec *spec);
 

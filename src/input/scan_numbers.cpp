@@ -135,7 +135,7 @@ struct FloatDigits {
 // with at least one digit after any exponent mark; false when it lies
 // outside the exact domain, or the x87's precision is narrowed, and goes to
 // strtod.
-bool ansi_convert_exact_decimal(bool negative, const char *first, const char *end, const FloatDigits *digits,
+[[gnu::always_inline]] inline bool ansi_convert_exact_decimal(bool negative, const char *first, const char *end, const FloatDigits *digits,
                                 double *value)
 {
     if (!ANSI_EXACT_DECIMALS || digits->beyond_ascii)
@@ -244,8 +244,11 @@ bool ansi_convert_decimal(const char *field, int length, double *value)
     return true;
 }
 
-// The walk has found a character at the lookahead (ansi_convert).
-ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
+// The walk has found a character at the lookahead (ansi_convert). Bare:
+// spec is the bare one, whose tests of a width, a store and a length
+// letter then fold away.
+template <bool Bare>
+[[gnu::always_inline]] inline ScanOutcome ansi_scan_float_field(ScanCall *call, const ScanSpec *spec)
 {
     ScanInput *input = &call->input;
     char field[FIELD_SIZE];
@@ -324,4 +327,17 @@ ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
             std::memcpy(destination, &single, sizeof single);
         }
     });
+}
+
+ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
+{
+    return ansi_scan_float_field<false>(call, spec);
+}
+
+ScanOutcome ansi_scan_bare_float(ScanCall *call)
+{
+    // One specification serves every float byte, which says nothing of how
+    // the field is read or stored.
+    static constexpr ScanSpec spec = tarv::detail::ansi_bare_scan_spec('f');
+    return ansi_scan_float_field<true>(call, &spec);
 }

@@ -75,6 +75,7 @@ TEST(ScanSpecParser, ConversionTable)
     using tarv::detail::SCAN_BARE_INTEGER;
     using tarv::detail::SCAN_BARE_NONE;
     using tarv::detail::SCAN_BARE_WORD;
+    using tarv::detail::SCAN_BARE_FLOAT;
     using tarv::detail::ScanBareKind;
     using tarv::detail::SCAN_SIGNED;
     using tarv::detail::SCAN_SKIPS_SPACE;
@@ -94,11 +95,11 @@ TEST(ScanSpecParser, ConversionTable)
         {'X', CONVERT_INTEGER, ScanBase::HEXADECIMAL, SKIP, SCAN_BARE_INTEGER},
         // A pointer's store depends on the host: never run bare.
         {'p', CONVERT_INTEGER, ScanBase::HEXADECIMAL, SKIP | SCAN_STORES_POINTER, SCAN_BARE_NONE},
-        {'e', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_NONE},
-        {'E', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_NONE},
-        {'f', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_NONE},
-        {'g', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_NONE},
-        {'G', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_NONE},
+        {'e', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_FLOAT},
+        {'E', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_FLOAT},
+        {'f', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_FLOAT},
+        {'g', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_FLOAT},
+        {'G', CONVERT_FLOAT, NONE, SKIP, SCAN_BARE_FLOAT},
         // 'c', '[' and 'n' take the input as it stands; they and 's' still
         // take their destination once the input has ended.
         {'c', CONVERT_CHARS, NONE, AT_END, SCAN_BARE_NONE},
