@@ -375,6 +375,25 @@ constexpr bool ansi_set_accepts(const ScanSet &set, unsigned char byte)
     accepts[word] = (accepts[word] & ~mask) | (value & mask);
 }
 
+// Flips the bytes from..to (0 to 255, from <= to) in the map: where each
+// holds what a non-member does, as in a set's fresh map past its NUL byte,
+// that writes them as members, with no word read for what to keep.
+[[gnu::always_inline]] constexpr void ansi_set_flip_run(uint32_t (&accepts)[SCAN_SET_WORDS], unsigned from, unsigned to)
+{
+    const uint32_t from_up = ~uint32_t{0} << (from % 32);
+    const uint32_t up_to = ~uint32_t{0} >> (31 - to % 32);
+    unsigned word = from / 32;
+    const unsigned last = to / 32;
+    if (word == last) {
+        accepts[word] ^= from_up & up_to;
+        return;
+    }
+    accepts[word] ^= from_up;
+    while (++word < last)
+        accepts[word] = ~accepts[word];
+    accepts[last] ^= up_to;
+}
+
 // set is the byte after the '['. Returns the byte after the closing ']',
 // or nullptr when the format ends before one; such a set accepts nothing,
 // so that a reader that tries it fails at its first character without a
@@ -398,8 +417,8 @@ constexpr bool ansi_set_accepts(const ScanSet &set, unsigned char byte)
     member[0] ^= 1u;
 
     // The common short lists, one member or one range that stays on one
-    // side of the NUL byte, are written at once. The loop below would give
-    // them the same map.
+    // side of the NUL byte, are written at once, flipped in the fresh map.
+    // The loop below would give them the same map.
     const signed char first = static_cast<signed char>(p[0]);
     if (first != '\0' && first != ']') {
         if (p[1] == ']') {
@@ -411,7 +430,7 @@ constexpr bool ansi_set_accepts(const ScanSet &set, unsigned char byte)
         if (p[1] == '-' && p[2] != '\0' && p[2] != ']' && p[3] == ']') {
             const signed char last = static_cast<signed char>(p[2]);
             if (first <= last && (first > 0 || last < 0)) {
-                ansi_set_run(member, static_cast<unsigned char>(first), static_cast<unsigned char>(last), in);
+                ansi_set_flip_run(member, static_cast<unsigned char>(first), static_cast<unsigned char>(last));
                 return p + 4;
             }
         }

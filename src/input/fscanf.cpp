@@ -82,6 +82,10 @@ inline ScanOutcome ansi_convert(ScanCall *call, const ScanStep &step)
     // Integers, the most common conversion, before the dispatch of the rest.
     if (row.kind == CONVERT_INTEGER)
         return ansi_scan_integer(call, spec, row.base, row.flags & SCAN_STORES_POINTER);
+    // Sets, the most common conversion that comes as a step, before the
+    // table of the rest.
+    if (row.kind == CONVERT_SET)
+        return ansi_scan_set(call, spec, set);
     switch (row.kind) {
     case CONVERT_PERCENT:
         if (input->lookahead != '%')
