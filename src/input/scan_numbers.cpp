@@ -283,9 +283,9 @@ template <bool Bare>
             digits.mantissa = sum;
             sum = 0;
         } else if ((ch == '+' || ch == '-') && digits.exponent_mark && at == digits.exponent_mark + 1) {
-        } else if (ansi_is_digit(ch)) {
+        } else if (static_cast<unsigned>(ch) >= 0x80 && ansi_is_digit(ch)) {
             // A digit of the locale beyond ASCII belongs to the field, but
-            // strtod stops there.
+            // strtod stops there. (The ASCII digits were taken above.)
             digits.beyond_ascii = true;
         } else {
             return false;
