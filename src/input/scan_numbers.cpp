@@ -68,7 +68,7 @@ inline bool ansi_scale_exact(double exact, int scale, double *value)
     uint32_t sse_control;
     __asm__ volatile("fnstcw %0" : "=m"(control));
     __asm__ volatile("stmxcsr %0" : "=m"(sse_control));
-    if (((control >> 10) ^ (sse_control >> 13)) & 3u)
+    if ((control ^ (sse_control >> 3)) & 0xC00u)
         return false;
 #if defined(__i386__)
     if ((control & ANSI_X87_PRECISION) < ANSI_X87_DOUBLE_PRECISION)
@@ -121,11 +121,10 @@ inline bool ansi_scale_exact(double, int, double *)
 // the ASCII digits added up in one number, which starts again at the
 // exponent mark, and where the point and the mark stand in the field. The
 // digit counts follow from those positions once the field is read; the
-// mantissa's sum is set where the mantissa ends, at the mark or with the
-// field.
+// mantissa's sum is kept at the mark, and the sum the field ends with is
+// the mantissa's without a mark, the exponent's with one.
 struct FloatDigits {
     uint64_t mantissa;
-    uint64_t exponent = 0;
     const char *point = nullptr;
     const char *exponent_mark = nullptr;
     bool beyond_ascii = false;
@@ -135,8 +134,9 @@ struct FloatDigits {
 // with at least one digit after any exponent mark; false when it lies
 // outside the exact domain, or the x87's precision is narrowed, and goes to
 // strtod.
-[[gnu::always_inline]] inline bool ansi_convert_exact_decimal(bool negative, const char *first, const char *end, const FloatDigits *digits,
-                                double *value)
+[[gnu::always_inline]] inline bool ansi_convert_exact_decimal(bool negative, const char *first, const char *end,
+                                                              const FloatDigits *digits, uint64_t last_sum,
+                                                              double *value)
 {
     if (!ANSI_EXACT_DECIMALS || digits->beyond_ascii)
         return false;
@@ -149,8 +149,9 @@ struct FloatDigits {
         --mantissa_digits;
         scale = -static_cast<int>(mantissa_end - digits->point - 1);
     }
+    const uint64_t mantissa = digits->exponent_mark ? digits->mantissa : last_sum;
     constexpr uint64_t exact_limit = uint64_t{1} << 53;
-    if (mantissa_digits < 1 || mantissa_digits > 19 || digits->mantissa > exact_limit)
+    if (mantissa_digits < 1 || mantissa_digits > 19 || mantissa > exact_limit)
         return false;
     if (const char *mark = digits->exponent_mark) {
         // Up to 9 digits the exponent fits in an int; a longer one is
@@ -159,7 +160,7 @@ struct FloatDigits {
         int exponent_digits = static_cast<int>(end - mark - 1) - (mark[1] == '-' || mark[1] == '+');
         if (exponent_digits > 9)
             return false;
-        int exponent = static_cast<int>(digits->exponent);
+        int exponent = static_cast<int>(last_sum);
         scale += negative_exponent ? -exponent : exponent;
     }
     if (scale < -ANSI_EXACT_SCALE || scale > ANSI_EXACT_SCALE)
@@ -167,7 +168,7 @@ struct FloatDigits {
     // The sign goes on before the one rounding step: under a directed
     // rounding mode a negative value rounds the other way from its
     // magnitude. A zero keeps its sign through either step.
-    double exact = static_cast<double>(digits->mantissa);
+    double exact = static_cast<double>(mantissa);
     if (negative)
         exact = -exact;
     return ansi_scale_exact(exact, scale, value);
@@ -253,7 +254,12 @@ template <bool Bare>
     ScanInput *input = &call->input;
     char field[FIELD_SIZE];
     int length = 0;
-    const bool has_width = ansi_start_number_field(input, spec);
+    // Without a width (or with one the work area's room stops first), the
+    // field's room is the work area's, less its sign: the limit is known
+    // without keeping it in the input record.
+    const bool has_width = ansi_field_limit(*spec, FIELD_MAX) < FIELD_MAX;
+    if (has_width)
+        ansi_start_number_field(input, spec);
     if (input->lookahead == '-' || input->lookahead == '+') {
         field[length++] = static_cast<char>(input->lookahead);
         ansi_read_next(input);
@@ -293,9 +299,13 @@ template <bool Bare>
         ++at;
         return true;
     };
+    // The point and the mark are met once a field at most: they stay in
+    // memory, and the loop's registers hold the reader and the stream.
+    __asm__("" : "+m"(digits));
     char *out = first;
     if (belongs(ansi_field_char(input, has_width)))
-        out += ansi_take_field<true, true>(input, first, ansi_field_left(input), belongs);
+        out += ansi_take_field<true, true>(input, first, has_width ? ansi_field_left(input) : FIELD_MAX - length,
+                                           belongs);
     // Nothing after the sign, or nothing after the exponent mark and its
     // sign, is no number.
     if (out == first)
@@ -303,15 +313,11 @@ template <bool Bare>
     if (digits.exponent_mark && (out[-1] == 'e' || out[-1] == 'E' || out[-1] == '+' || out[-1] == '-'))
         return SCAN_FAILURE;
     length = static_cast<int>(out - field);
-    if (digits.exponent_mark)
-        digits.exponent = sum;
-    else
-        digits.mantissa = sum;
 
     // field[0] is the sign if there is one, and a character of the number
     // otherwise.
     double value;
-    if (!ansi_convert_exact_decimal(field[0] == '-', first, out, &digits, &value)) {
+    if (!ansi_convert_exact_decimal(field[0] == '-', first, out, &digits, sum, &value)) {
         *out = '\0';
         // strtod's value goes through memory; the exact one need not.
         double converted;
