@@ -122,12 +122,17 @@ struct LibraryScan {
 
     // A conversion written bare runs with a constant bare specification,
     // where the width, length and store tests fold away: an integer (%d,
-    // %x, ...), or a %s with no width to count down. (A bare %p, whose store
-    // depends on the host, is not one.)
-    // Both skip white space first and test for the end of the input there,
-    // as ansi_convert does, and neither meets the end after it, so that a
-    // failure ends the call and any other outcome but the next directive
-    // returns what is assigned.
+    // %x, ...), a %s with no width to count down, or a float (%f, %e, ...),
+    // whose field is out of line. (A bare %p, whose store depends on the
+    // host, is not one.)
+    // Each skips white space first and tests for the end of the input
+    // there, as ansi_convert does. Only a float meets the end after that
+    // (a sign with nothing after it), which goes to the walk's end mode as
+    // ansi_convert's outcome does; a failure ends the call and any other
+    // outcome but the next directive returns what is assigned.
+    // The integer, the most common, is tested on its own ahead of the
+    // others (as one case of a switch of all three it cost a bare integer
+    // about five instructions).
     // The integer's specification is a static constant rather than a local:
     // the local shared its stack slot with a step's specification, and the
     // 32-bit build then read its flags back from the stack instead of
@@ -136,8 +141,7 @@ struct LibraryScan {
     [[gnu::always_inline]] ScanBareTaken bare_conversion(ScanConversion row, const char *p)
     {
         ScanOutcome outcome;
-        switch (row.bare) {
-        case SCAN_BARE_INTEGER: {
+        if (row.bare == SCAN_BARE_INTEGER) {
             static constexpr ScanSpec spec = ansi_bare_scan_spec('d');
             ansi_skip_input_space(&call->input);
             if (__builtin_expect(call->input.lookahead == -1, 0))
@@ -145,25 +149,25 @@ struct LibraryScan {
             // The base is looked up again from the format after the skip,
             // rather than kept in a register through the skip's loop.
             outcome = ansi_scan_integer(call, &spec, ansi_scan_conversion(static_cast<unsigned char>(p[1])).base, false);
-            break;
-        }
-        case SCAN_BARE_WORD: {
-            constexpr ScanSpec spec = ansi_bare_scan_spec('s');
-            ansi_skip_input_space(&call->input);
-            if (__builtin_expect(call->input.lookahead == -1, 0))
-                return SCAN_BARE_INPUT_ENDED;
-            outcome = ansi_scan_word(call, &spec);
-            break;
-        }
-        case SCAN_BARE_FLOAT:
-            ansi_skip_input_space(&call->input);
-            if (__builtin_expect(call->input.lookahead == -1, 0))
-                return SCAN_BARE_INPUT_ENDED;
-            outcome = ansi_scan_bare_float(call);
-            break;
-        case SCAN_BARE_NONE:
-        default:
-            return SCAN_BARE_NOT_TAKEN;
+        } else {
+            switch (row.bare) {
+            case SCAN_BARE_WORD: {
+                constexpr ScanSpec spec = ansi_bare_scan_spec('s');
+                ansi_skip_input_space(&call->input);
+                if (__builtin_expect(call->input.lookahead == -1, 0))
+                    return SCAN_BARE_INPUT_ENDED;
+                outcome = ansi_scan_word(call, &spec);
+                break;
+            }
+            case SCAN_BARE_FLOAT:
+                ansi_skip_input_space(&call->input);
+                if (__builtin_expect(call->input.lookahead == -1, 0))
+                    return SCAN_BARE_INPUT_ENDED;
+                outcome = ansi_scan_bare_float(call);
+                break;
+            default:
+                return SCAN_BARE_NOT_TAKEN;
+            }
         }
         if (__builtin_expect(outcome != SCAN_NEXT_DIRECTIVE, 0)) {
             // A float's sign with nothing after it met the end of the input.
