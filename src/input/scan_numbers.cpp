@@ -245,10 +245,9 @@ bool ansi_convert_decimal(const char *field, int length, double *value)
     return true;
 }
 
-// The walk has found a character at the lookahead (ansi_convert). Bare:
-// spec is the bare one, whose tests of a width, a store and a length
-// letter then fold away.
-template <bool Bare>
+// The walk has found a character at the lookahead (ansi_convert). Compiled
+// into each of the two entries below, so that with the bare specification,
+// a constant, the tests of a width, a store and a length letter fold away.
 [[gnu::always_inline]] inline ScanOutcome ansi_scan_float_field(ScanCall *call, const ScanSpec *spec)
 {
     ScanInput *input = &call->input;
@@ -337,7 +336,7 @@ template <bool Bare>
 
 ScanOutcome ansi_scan_float(ScanCall *call, const ScanSpec *spec)
 {
-    return ansi_scan_float_field<false>(call, spec);
+    return ansi_scan_float_field(call, spec);
 }
 
 ScanOutcome ansi_scan_bare_float(ScanCall *call)
@@ -345,5 +344,5 @@ ScanOutcome ansi_scan_bare_float(ScanCall *call)
     // One specification serves every float byte, which says nothing of how
     // the field is read or stored.
     static constexpr ScanSpec spec = tarv::detail::ansi_bare_scan_spec('f');
-    return ansi_scan_float_field<true>(call, &spec);
+    return ansi_scan_float_field(call, &spec);
 }
