@@ -340,7 +340,15 @@ static_assert(ansi_integer_rows_have_digits());
     constexpr unsigned HEXADECIMAL = ANSI_RADIX<ScanBase::HEXADECIMAL>;
     // The walk has found a character at the lookahead (ansi_convert).
     ScanInput *input = &call->input;
-    ScannedInteger field{};
+    // The magnitude is left for the paths to write: every one of them writes
+    // it before it is read (the digit runs store their sum, the leading '0'
+    // starts it below), so that the common field does not store it twice.
+    ScannedInteger field;
+    field.converts = false;
+    field.negative = false;
+    field.sign = false;
+    field.overflow = false;
+    field.stopped = false;
     const bool has_width = ansi_start_number_field(input, spec);
     if (input->lookahead == '-' || input->lookahead == '+') {
         field.sign = true;
@@ -357,6 +365,7 @@ static_assert(ansi_integer_rows_have_digits());
     }
 
     if (ansi_field_char(input, has_width) == '0') {
+        field.magnitude = 0;
         ansi_add_digit(&field, 0, 8);
         ansi_read_next(input);
         // An 'x' after the leading zero is a prefix only where the base
