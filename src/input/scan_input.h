@@ -230,7 +230,14 @@ inline unsigned ansi_take_field(ScanInput *input, char *out, unsigned limit, Bel
         return static_cast<unsigned>(next - out);
     }
     if constexpr (Limited && !Store) {
-        input->read_count -= static_cast<int64_t>(left) + (ch == -1);
+        // A 64-bit host sums in 32 bits and widens the sum once, as a limit
+        // is below 2^31 (a width is an int, and a number's field takes at
+        // most what is left of one). A 32-bit host keeps the wide sum: the
+        // narrow one costs its word loop the reader's register.
+        if constexpr (sizeof(void *) >= sizeof(int64_t))
+            input->read_count -= static_cast<int64_t>(left + (ch == -1));
+        else
+            input->read_count -= static_cast<int64_t>(left) + (ch == -1);
         return limit - left;
     }
     if constexpr (!Store) {
