@@ -553,7 +553,12 @@ template <class Bytes>
             return step;
         }
         step.kind = SCAN_STEP_CONVERSION;
-        step.row = ansi_scan_conversion(step.spec.conversion);
+        // The row copied whole, one load and one store, rather than its
+        // four members one by one.
+        if (std::is_constant_evaluated())
+            step.row = ansi_scan_conversion(step.spec.conversion);
+        else
+            __builtin_memcpy(&step.row, &ANSI_SCAN_CONVERSIONS.entries[step.spec.conversion], sizeof step.row);
         if (step.row.kind == CONVERT_SET)
             step.next = ansi_parse_scanset(step.next, set);
         return step;
