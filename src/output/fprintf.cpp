@@ -17,8 +17,11 @@ namespace {
 
 // The specification comes by value and only the out-of-line conversions are
 // handed a copy in memory: the integer and string conversions, compiled in
-// here, then read it from registers.
-bool ansi_write_conversion(OutputSink *out, ConversionSpec spec, PrintConversion conversion, va_list *args)
+// here, then read it from registers. Compiled into the walk by request: left
+// to itself, the compiler calls it once the walk has grown past its inlining
+// limits, and the call then costs each parsed specification its registers.
+__attribute__((always_inline)) inline bool ansi_write_conversion(OutputSink *out, ConversionSpec spec,
+                                                                 PrintConversion conversion, va_list *args)
 {
     if (conversion.integer)
         return ansi_convert_integer(out, &spec, conversion.kind, args);
