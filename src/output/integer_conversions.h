@@ -1,5 +1,5 @@
 // Integer and pointer output: 'd', 'i', 'u', 'Z', 'o', 'x', 'X', 'p'.
-// Digits are produced backwards into the 512-character work area of the
+// Digits are produced into the end of the 512-character work area of the
 // conversion, and one layout places them in the field: leading spaces,
 // sign, base prefix, zeros, digits, trailing spaces. The conversions are
 // compiled into the walk (fprintf.cpp), their one caller: a call, its
