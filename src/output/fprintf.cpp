@@ -56,9 +56,9 @@ __attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char
             if (step.bare == BARE_STRING)
                 return ansi_convert_string(out, &BARE_SPEC, args);
             ConversionSpec spec = step.parsed.spec;
-            if (step.parsed.width_from_argument)
+            if (TARV_HPP_SELDOM(step.parsed.width_from_argument))
                 ansi_apply_width_argument(&spec, va_arg(*args, int));
-            if (step.parsed.precision_from_argument)
+            if (TARV_HPP_SELDOM(step.parsed.precision_from_argument))
                 ansi_apply_precision_argument(&spec, va_arg(*args, int));
             return ansi_write_conversion(out, spec, step.row, args);
         }
