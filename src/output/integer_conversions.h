@@ -387,7 +387,7 @@ __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, cons
         // The whole pointer: on a 64-bit host all its significant digits,
         // in hexadecimal with the prefix (ansi_integer_rows_have_code).
         uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(*args, void *));
-        if (value == 0) {
+        if (TARV_HPP_SELDOM(value == 0)) {
             static const char NIL[] = "(nil)";
             return ansi_put_field(out, spec->flags & SPEC_LEFT, spec->width, 5,
                                   [&]() __attribute__((always_inline)) { return ansi_put_bytes(out, NIL, 5); });
