@@ -40,6 +40,13 @@
 #define TARV_HPP_ALWAYS_INLINE_LAMBDA
 #endif
 
+// A test that is seldom true, for the compiler's layout of the code.
+#if defined(__GNUC__)
+#define TARV_HPP_SELDOM(condition) __builtin_expect(static_cast<bool>(condition), 0)
+#else
+#define TARV_HPP_SELDOM(condition) (condition)
+#endif
+
 namespace tarv::detail {
 
 // Flag bits of ConversionSpec::flags. No other bit is ever set.
@@ -337,7 +344,9 @@ constexpr const char *ansi_parse_decimal(const char *p, int32_t *value)
     // INT_MAX / 10 the next step cannot pass 2^32, and from there the total
     // only saturates.
     uint32_t total = static_cast<unsigned char>(*p) - 0x30u;
-    for (uint32_t digit; (digit = static_cast<unsigned char>(*++p) - 0x30u) <= 9;) {
+    // Most widths and precisions are a single digit: the loop is laid out
+    // for leaving it after the first.
+    for (uint32_t digit; TARV_HPP_SELDOM((digit = static_cast<unsigned char>(*++p) - 0x30u) <= 9);) {
         if (total >= 100000000) {
             for (; (digit = static_cast<unsigned char>(*p) - 0x30u) <= 9; ++p) {
                 uint32_t next = total * 10 + digit;

@@ -17,8 +17,11 @@ namespace {
 
 // The specification comes by value and only the out-of-line conversions are
 // handed a copy in memory: the integer and string conversions, compiled in
-// here, then read it from registers.
-bool ansi_write_conversion(OutputSink *out, ConversionSpec spec, PrintConversion conversion, va_list *args)
+// here, then read it from registers. Compiled into the walk by request: left
+// to itself, the compiler calls it once the walk has grown past its inlining
+// limits, and the call then costs each parsed specification its registers.
+__attribute__((always_inline)) inline bool ansi_write_conversion(OutputSink *out, ConversionSpec spec,
+                                                                 PrintConversion conversion, va_list *args)
 {
     if (conversion.integer)
         return ansi_convert_integer(out, &spec, conversion.kind, args);
@@ -53,9 +56,9 @@ __attribute__((always_inline)) inline bool ansi_walk(OutputSink *out, const char
             if (step.bare == BARE_STRING)
                 return ansi_convert_string(out, &BARE_SPEC, args);
             ConversionSpec spec = step.parsed.spec;
-            if (step.parsed.width_from_argument)
+            if (TARV_HPP_SELDOM(step.parsed.width_from_argument))
                 ansi_apply_width_argument(&spec, va_arg(*args, int));
-            if (step.parsed.precision_from_argument)
+            if (TARV_HPP_SELDOM(step.parsed.precision_from_argument))
                 ansi_apply_precision_argument(&spec, va_arg(*args, int));
             return ansi_write_conversion(out, spec, step.row, args);
         }

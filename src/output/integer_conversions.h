@@ -1,5 +1,5 @@
 // Integer and pointer output: 'd', 'i', 'u', 'Z', 'o', 'x', 'X', 'p'.
-// Digits are produced backwards into the 512-character work area of the
+// Digits are produced into the end of the 512-character work area of the
 // conversion, and one layout places them in the field: leading spaces,
 // sign, base prefix, zeros, digits, trailing spaces. The conversions are
 // compiled into the walk (fprintf.cpp), their one caller: a call, its
@@ -36,33 +36,106 @@ constexpr DecimalPairs make_decimal_pairs()
 
 constexpr DecimalPairs DECIMAL_PAIRS = make_decimal_pairs();
 
-// The value 0 gives no digits at all: the precision decides whether a '0'
-// shows.
-char *decimal_digits(char *end, uint32_t value)
+constexpr uint64_t POWERS_OF_TEN[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// A value of K digits (3 to 10) is written from x = value / 10^(K-2), taken
+// as a fixed-point number with 32 bits of fraction: its whole part is the
+// leading pair, and each further pair (or the last single digit) is the
+// whole part of the fraction times 100 (or 10), with no division and no
+// remainder to take. Those are exactly the decimal digits of the
+// fixed-point number, so they are the value's digits when
+// value <= x * 10^(K-2) < value + 1. x is taken by one multiplication, as
+// floor(value * multiplier / 2^shift) with multiplier 2^(32+shift) /
+// 10^(K-2) rounded up: its excess over the exact quotient grows with the
+// value, and the shift is the least that keeps it below 10^-(K-2) for the
+// largest value of K digits (the upper bound), while for a shifted product
+// the excess at the smallest one makes up for the bits the shift drops (the
+// lower bound). Every factor is 32 bits, which a 32-bit host multiplies
+// into 64 in one instruction.
+struct DecimalScale {
+    int shift;
+    uint64_t multiplier;
+};
+
+constexpr bool ansi_decimal_scale_is_exact(int digits, int shift)
 {
-    char *p = end;
-    // Four digits a round, whose two pairs do not wait on each other, then
-    // at most one more pair.
-    while (value >= 10000) {
-        uint32_t rest = value % 10000;
-        value /= 10000;
-        p -= 4;
-        std::memcpy(p, &DECIMAL_PAIRS.text[2 * (rest / 100)], 2);
-        std::memcpy(p + 2, &DECIMAL_PAIRS.text[2 * (rest % 100)], 2);
+    const uint64_t divisor = POWERS_OF_TEN[digits - 2];
+    const uint64_t one = uint64_t(1) << (32 + shift);
+    const uint64_t multiplier = one / divisor + 1;
+    const uint64_t excess = multiplier * divisor - one;  // (multiplier - one / divisor) * divisor
+    const uint64_t smallest = POWERS_OF_TEN[digits - 2] * 10;
+    const uint64_t largest = digits == 10 ? UINT32_MAX : smallest * 10 - 1;
+    const bool lower = shift == 0 || smallest * excess >= divisor << shift;
+    const bool upper = largest * excess < one;
+    return multiplier < (uint64_t(1) << 32) && lower && upper;
+}
+
+constexpr DecimalScale ansi_decimal_scale(int digits)
+{
+    int shift = 0;
+    while (!ansi_decimal_scale_is_exact(digits, shift))
+        ++shift;
+    return {shift, (uint64_t(1) << (32 + shift)) / POWERS_OF_TEN[digits - 2] + 1};
+}
+
+// The K digits of a value of exactly K digits, written forwards from p.
+template <int K>
+__attribute__((always_inline)) inline void write_decimal_digits(char *p, uint32_t value)
+{
+    constexpr DecimalScale SCALE = ansi_decimal_scale(K);
+    static_assert(SCALE.shift <= 32 && SCALE.multiplier < (uint64_t(1) << 32));
+    uint64_t t = (SCALE.multiplier * value) >> SCALE.shift;
+    std::memcpy(p, &DECIMAL_PAIRS.text[2 * static_cast<uint32_t>(t >> 32)], 2);
+    for (int i = 2; i + 1 < K; i += 2) {
+        t = uint64_t(100) * static_cast<uint32_t>(t);
+        std::memcpy(p + i, &DECIMAL_PAIRS.text[2 * static_cast<uint32_t>(t >> 32)], 2);
     }
-    if (value >= 100) {
-        uint32_t rest = value % 100;
-        value /= 100;
-        p -= 2;
-        std::memcpy(p, &DECIMAL_PAIRS.text[2 * rest], 2);
+    if (K % 2 == 1)
+        p[K - 1] = static_cast<char>('0' + ((uint64_t(10) * static_cast<uint32_t>(t)) >> 32));
+}
+
+template <int K>
+__attribute__((always_inline)) inline char *decimal_digits_of_length(char *end, uint32_t value)
+{
+    write_decimal_digits<K>(end - K, value);
+    return end - K;
+}
+
+// The digits of a value from 100 up, ending at end; returns the first.
+__attribute__((always_inline)) inline char *decimal_digits_from_100(char *end, uint32_t value)
+{
+    if (value < 1000000) {
+        if (value < 10000)
+            return value < 1000 ? decimal_digits_of_length<3>(end, value) : decimal_digits_of_length<4>(end, value);
+        return value < 100000 ? decimal_digits_of_length<5>(end, value) : decimal_digits_of_length<6>(end, value);
     }
-    if (value >= 10) {
-        p -= 2;
-        std::memcpy(p, &DECIMAL_PAIRS.text[2 * value], 2);
-    } else if (value > 0) {
-        *--p = static_cast<char>('0' + value);
+    if (value < 100000000)
+        return value < 10000000 ? decimal_digits_of_length<7>(end, value) : decimal_digits_of_length<8>(end, value);
+    return value < 1000000000 ? decimal_digits_of_length<9>(end, value) : decimal_digits_of_length<10>(end, value);
+}
+
+// The same, called: for the specifications other than the bare one, whose
+// bodies would otherwise each carry the eight lengths' code.
+__attribute__((noinline)) char *decimal_digits_from_100_called(char *end, uint32_t value)
+{
+    return decimal_digits_from_100(end, value);
+}
+
+// The digits of value, ending at end; returns the first. The value 0 gives
+// no digits at all: the precision decides whether a '0' shows. in_line:
+// whether a value from 100 up is converted in line.
+__attribute__((always_inline)) inline char *decimal_digits(char *end, uint32_t value, bool in_line)
+{
+    if (value < 100) {
+        if (value >= 10) {
+            end -= 2;
+            std::memcpy(end, &DECIMAL_PAIRS.text[2 * value], 2);
+        } else if (value > 0) {
+            *--end = static_cast<char>('0' + value);
+        }
+        return end;
     }
-    return p;
+    return in_line ? decimal_digits_from_100(end, value) : decimal_digits_from_100_called(end, value);
 }
 
 struct HexPairs {
@@ -289,8 +362,11 @@ static_assert(ansi_integer_bases_have_digits());
 // layout folds away to the sign and the digits. Only '#' alone on a
 // hexadecimal conversion (%#x) skips it, for the short body of
 // convert_alt_hex.
+//
+// The bare body converts values from 100 up in line; the other two call
+// the conversion, so that only one body carries the code of every length.
 __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, const ConversionSpec *spec,
-                                                           PrintKind kind, va_list *args)
+                                                           PrintKind kind, va_list *args, bool bare)
 {
     char area[WORK_AREA_SIZE];
     char *end = area + WORK_AREA_SIZE;
@@ -311,7 +387,7 @@ __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, cons
         // The whole pointer: on a 64-bit host all its significant digits,
         // in hexadecimal with the prefix (ansi_integer_rows_have_code).
         uintptr_t value = reinterpret_cast<uintptr_t>(va_arg(*args, void *));
-        if (value == 0) {
+        if (TARV_HPP_SELDOM(value == 0)) {
             static const char NIL[] = "(nil)";
             return ansi_put_field(out, spec->flags & SPEC_LEFT, spec->width, 5,
                                   [&]() __attribute__((always_inline)) { return ansi_put_bytes(out, NIL, 5); });
@@ -344,7 +420,7 @@ __attribute__((always_inline)) inline bool convert_integer(OutputSink *out, cons
     // One place for the decimal digits of 'd', 'i', 'u' and 'Z', so that
     // they are produced in line.
     if (number.first == end)
-        number.first = decimal_digits(end, decimal);
+        number.first = decimal_digits(end, decimal, bare);
     return put_integer_field(out, spec, number);
 }
 
@@ -377,7 +453,7 @@ constexpr ConversionSpec BARE_SPEC = ansi_bare_output_spec('\0');
 __attribute__((always_inline)) inline bool ansi_convert_bare_integer(OutputSink *out, PrintKind kind,
                                                                     va_list *args)
 {
-    return convert_integer(out, &BARE_SPEC, kind, args);
+    return convert_integer(out, &BARE_SPEC, kind, args, true);
 }
 
 // Any other integer specification.
@@ -391,7 +467,7 @@ __attribute__((always_inline)) inline bool ansi_convert_integer(OutputSink *out,
     if (spec->precision < 0 && (spec->flags & ~SPEC_LEFT) == 0 &&
         !kind_has<ansi_always_prefixed>(kind)) {
         const ConversionSpec plain{-1, spec->width, spec->conversion, spec->flags & SPEC_LEFT, spec->pad};
-        return convert_integer(out, &plain, kind, args);
+        return convert_integer(out, &plain, kind, args, false);
     }
     // '#' alone on a hexadecimal conversion (%#x): the prefix and the
     // digits, without the general layout. (A pointer's prefix is not the
@@ -399,5 +475,5 @@ __attribute__((always_inline)) inline bool ansi_convert_integer(OutputSink *out,
     if (spec->flags == SPEC_ALT && spec->width == 0 && spec->precision < 0 &&
         kind_has<ansi_is_alt_hex>(kind))
         return convert_alt_hex(out, kind_has<ansi_is_upper>(kind), args);
-    return convert_integer(out, spec, kind, args);
+    return convert_integer(out, spec, kind, args, false);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "output/integer_conversions.h"
 #include "output/output_sink.h"
 #include "support/recording_stream.h"
 
@@ -489,6 +490,44 @@ TEST(FormatSteps, LiteralRunEndsAtEveryPlacement)
                         << "stop " << int(stop) << ", start " << start << ", length " << length << ", shift "
                         << shift;
                 }
+}
+
+// Decimal digits come from one fixed-point multiplication per length, whose
+// error grows with the value: it is widest at the top of each length, and a
+// dropped bit matters most at its bottom. Both ends of every length in
+// full, every value below 10^6, and a stride through all 32-bit values,
+// converted in line and by the call, against digits taken by division.
+TEST(DecimalDigits, EveryLengthAtBothEnds)
+{
+    int failures = 0;
+    const auto check = [&](uint32_t value) {
+        char expected[16];
+        char *const expected_end = expected + sizeof expected;
+        char *expected_first = expected_end;
+        for (uint32_t rest = value; rest != 0; rest /= 10)
+            *--expected_first = static_cast<char>('0' + rest % 10);
+        const std::string digits(expected_first, expected_end);
+        for (bool in_line : {true, false}) {
+            char area[16];
+            char *const end = area + sizeof area;
+            char *const first = decimal_digits(end, value, in_line);
+            if (std::string(first, end) != digits && ++failures <= 10)
+                ADD_FAILURE() << value << (in_line ? " in line: " : " called: ") << std::string(first, end);
+        }
+    };
+    for (uint32_t value = 0; value < 1000000; ++value)
+        check(value);
+    uint64_t power = 1000000;
+    for (int digits = 7; digits <= 10; ++digits, power *= 10) {
+        const uint64_t top = digits == 10 ? uint64_t(UINT32_MAX) + 1 : power * 10;
+        for (uint64_t value = power; value < power + 200000; ++value)
+            check(static_cast<uint32_t>(value));
+        for (uint64_t value = top - 200000; value < top; ++value)
+            check(static_cast<uint32_t>(value));
+    }
+    for (uint64_t value = 1; value <= UINT32_MAX; value += 65521)
+        check(static_cast<uint32_t>(value));
+    EXPECT_EQ(failures, 0);
 }
 
 } // namespace
