@@ -120,6 +120,14 @@ struct LibraryScan {
         return SCAN_STOPS;
     }
 
+    // The white-space skip a bare conversion starts with: true when the
+    // input ended there.
+    [[gnu::always_inline]] bool input_ends_after_space()
+    {
+        ansi_skip_input_space(&call->input);
+        return __builtin_expect(call->input.lookahead == -1, 0);
+    }
+
     // A conversion written bare runs with a constant bare specification,
     // where the width, length and store tests fold away: an integer (%d,
     // %x, ...), a %s with no width to count down, or a float (%f, %e, ...),
@@ -143,8 +151,7 @@ struct LibraryScan {
         ScanOutcome outcome;
         if (row.bare == SCAN_BARE_INTEGER) {
             static constexpr ScanSpec spec = ansi_bare_scan_spec('d');
-            ansi_skip_input_space(&call->input);
-            if (__builtin_expect(call->input.lookahead == -1, 0))
+            if (input_ends_after_space())
                 return SCAN_BARE_INPUT_ENDED;
             // The base is looked up again from the format after the skip,
             // rather than kept in a register through the skip's loop.
@@ -153,15 +160,13 @@ struct LibraryScan {
             switch (row.bare) {
             case SCAN_BARE_WORD: {
                 constexpr ScanSpec spec = ansi_bare_scan_spec('s');
-                ansi_skip_input_space(&call->input);
-                if (__builtin_expect(call->input.lookahead == -1, 0))
+                if (input_ends_after_space())
                     return SCAN_BARE_INPUT_ENDED;
                 outcome = ansi_scan_word(call, &spec);
                 break;
             }
             case SCAN_BARE_FLOAT:
-                ansi_skip_input_space(&call->input);
-                if (__builtin_expect(call->input.lookahead == -1, 0))
+                if (input_ends_after_space())
                     return SCAN_BARE_INPUT_ENDED;
                 outcome = ansi_scan_bare_float(call);
                 break;
